@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The two folders the program reads and writes: the install folder (read-only data) and the
+// private storage folder (save files, logs of the service stand-ins). Relative names are joined
+// onto those roots. Reads are synchronous; writes are atomic (temporary file in the same
+// folder, flushed and synced, renamed over the old one), so a failed write keeps the old file.
+class FileStore {
+public:
+    static FileStore& instance();
+    static void resetForTests();
+
+    void setInstallDir(std::string dir);
+    void setStorageDir(std::string dir);  // created when missing
+    const std::string& installDir() const { return installDir_; }
+    const std::string& storageDir() const { return storageDir_; }
+
+    std::string installPath(std::string_view relative) const;
+    std::string storagePath(std::string_view relative) const;
+
+    // nullopt when the file is missing or cannot be read.
+    static std::optional<std::string> readFile(const std::string& path);
+    // Atomic replace; false (and a log line) when any step fails, the old file untouched.
+    static bool writeFileAtomic(const std::string& path, std::string_view contents);
+    static bool exists(const std::string& path);
+    static bool remove(const std::string& path);
+
+private:
+    FileStore() = default;
+    std::string installDir_;
+    std::string storageDir_;
+};
+
+}  // namespace platform

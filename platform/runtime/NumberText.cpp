@@ -1,0 +1,82 @@
+#include "platform/runtime/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace platform::number_text {
+
+namespace {
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+}  // namespace
+
+double toNumber(std::string_view text) {
+    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+    if (text.empty()) return 0.0;
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    bool negative = false;
+    std::string_view body = text;
+    if (body.front() == '+' || body.front() == '-') {
+        negative = body.front() == '-';
+        body.remove_prefix(1);
+    }
+    if (body == "Infinity") {
+        return negative ? -std::numeric_limits<double>::infinity()
+                        : std::numeric_limits<double>::infinity();
+    }
+    if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {
+        body.remove_prefix(2);
+        double value = 0;
+        for (char c : body) {
+            int digit;
+            if (c >= '0' && c <= '9') digit = c - '0';
+            else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+            else return nan;
+            value = value * 16 + digit;
+        }
+        return negative ? -value : value;
+    }
+    if (body.empty()) return nan;
+    // from_chars refuses a leading '+' and accepts "inf"/"nan", which are not numbers here.
+    for (char c : body) {
+        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-')) {
+            return nan;
+        }
+    }
+    double value = 0;
+    auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
+    if (end != body.data() + body.size()) return nan;
+    if (ec == std::errc::result_out_of_range) {
+        // Overflow reads as an infinity, underflow as zero.
+        bool big = body.find_first_of("eE") == std::string_view::npos ||
+                   body[body.find_first_of("eE") + 1] != '-';
+        value = big ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (ec != std::errc()) {
+        return nan;
+    }
+    return negative ? -value : value;
+}
+
+std::uint32_t toUint32(double value) {
+    if (!std::isfinite(value)) return 0;
+    double whole = std::trunc(value);
+    double wrapped = std::fmod(whole, 4294967296.0);
+    if (wrapped < 0) wrapped += 4294967296.0;
+    return static_cast<std::uint32_t>(wrapped);
+}
+
+std::int32_t toInt32(double value) { return static_cast<std::int32_t>(toUint32(value)); }
+
+std::string toText(double value) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+    if (value == 0) return "0";
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    (void)ec;
+    return std::string(buffer, end);
+}
+
+}  // namespace platform::number_text
