@@ -1,0 +1,43 @@
+#include "platform/sdl/SdlImageDecoder.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstring>
+
+#include "platform/runtime/Log.h"
+
+namespace platform {
+
+std::optional<DecodedImage> SdlImageDecoder::decode(const std::string& bytes,
+                                                    const std::string& what) {
+    auto fail = [&](const char* reason) -> std::optional<DecodedImage> {
+        logLine("image not decoded" + (what.empty() ? std::string() : " (" + what + ")") + ": " +
+                reason);
+        return std::nullopt;
+    };
+    if (bytes.empty()) return fail("no data");
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return fail(SDL_GetError());
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (!loaded) return fail(IMG_GetError());
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return fail(SDL_GetError());
+
+    DecodedImage image;
+    image.width = rgba->w;
+    image.height = rgba->h;
+    image.rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+    std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(image.rgba.data() + y * row, src + static_cast<std::size_t>(y) * rgba->pitch, row);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return image;
+}
+
+}  // namespace platform
