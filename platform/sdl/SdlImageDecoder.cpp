@@ -9,14 +9,17 @@
 
 namespace platform {
 
-std::optional<DecodedImage> SdlImageDecoder::decode(const std::string& bytes,
-                                                    const std::string& what) {
-    auto fail = [&](const char* reason) -> std::optional<DecodedImage> {
-        logLine("image not decoded" + (what.empty() ? std::string() : " (" + what + ")") + ": " +
-                reason);
+std::optional<DecodedImage> SdlImageDecoder::decode(std::string_view bytes) const {
+    return decodeImage(bytes);
+}
+
+std::optional<DecodedImage> SdlImageDecoder::decodeImage(std::string_view bytes) {
+    // The caller names the file in its own log line; this one says why.
+    auto fail = [](const char* reason) -> std::optional<DecodedImage> {
+        logLine(std::string("image not decoded: ") + reason);
         return std::nullopt;
     };
-    if (bytes.empty()) return fail("no data");
+    if (bytes.empty() || bytes.size() > 0x7fffffff) return fail("no data or too large");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return fail(SDL_GetError());
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);

@@ -1,25 +1,20 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
-#include <string>
-#include <vector>
+#include <string_view>
+
+#include "platform/assets/ImageDecoder.h"
 
 namespace platform {
 
-// A decoded picture: straight (not premultiplied) RGBA, 8 bits each, rows top down.
-struct DecodedImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> rgba;
-};
-
-// Decodes PNG and JPEG bytes through SDL_image. Thread-safe (no shared state), so loads may
-// decode on worker threads.
-class SdlImageDecoder {
+// Decodes PNG and JPEG bytes through SDL_image into straight RGBA. Holds no state, so it may
+// decode on any thread.
+class SdlImageDecoder final : public ImageDecoder {
 public:
-    // nullopt (and a log line naming what) when the bytes are no picture SDL_image can read.
-    static std::optional<DecodedImage> decode(const std::string& bytes, const std::string& what = "");
+    std::optional<DecodedImage> decode(std::string_view bytes) const override;
+
+    // The same as a plain function; nullopt when the bytes are no picture SDL_image reads.
+    static std::optional<DecodedImage> decodeImage(std::string_view bytes);
 };
 
 }  // namespace platform
