@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+
+#include "platform/runtime/Properties.h"
+
+class GameVars;
+
+// Static helpers shared by every part of the game: stage fit, random whole numbers, play-time
+// text, class names, deep copies, typed property setting from XML attributes and conditional
+// scene names. No instance.
+class GameUtils {
+public:
+    GameUtils() = delete;
+
+    // The larger of screenW / stateW and screenH / stateH: the stage covers the screen.
+    static double calcScaleFactor(double screenW, double screenH, double stateW, double stateH);
+
+    // A whole number from rangeLow to rangeHigh inclusive, each with equal chance.
+    static double calcRandomInt(double rangeLow, double rangeHigh);
+
+    // "HH:" only when there are hours, then "MM" and ":SS" as asked. The fields that are shown
+    // are joined by ":". A negative or non-finite time prints as 0.
+    static std::string timeToHHMMSS(double timeMs, bool showMM = true, bool showSS = true);
+    static std::string doubleDigitFormat(unsigned num);
+
+    // The qualified name of a class or of an object's class: "game_states::GameStateMenu".
+    template <class T>
+    static std::string getClassName() {
+        return demangle(typeid(T).name());
+    }
+    template <class T>
+    static std::string getClassName(const T& object) {
+        return demangle(typeid(object).name());
+    }
+
+    // A new tree equal to the source, sharing nothing with it.
+    static nlohmann::json clone(const nlohmann::json& source_obj) { return source_obj; }
+
+    // setProperty for each attribute of the element, in order.
+    static void setProperties(platform::PropertyHolder& object_obj, const pugi::xml_node& element,
+                              platform::PropertyHolder* ref_obj = nullptr);
+    static void setProperties(platform::PropertyHolder& object_obj,
+                              const std::vector<std::pair<std::string, std::string>>& attributes,
+                              platform::PropertyHolder* ref_obj = nullptr);
+
+    // Sets object_obj's property from a text, typed by the current value of the same property
+    // of ref_obj (object_obj itself when none). A name the reference lacks, or an empty text,
+    // changes nothing. Throws std::runtime_error when the reference's value is null or of a
+    // kind that has no text form.
+    static void setProperty(platform::PropertyHolder& object_obj, std::string_view propertyName_str,
+                            std::string_view propertyVal_str,
+                            platform::PropertyHolder* ref_obj = nullptr);
+
+    // Resolves "var==1?area/scene:area/scene" against the game variables; any other name comes
+    // back unchanged.
+    static std::string evalConditionalScene(const std::string& sceneFileName_str,
+                                            const GameVars& gameVars);
+
+    static std::vector<std::string> split(std::string_view text, char separator);
+
+private:
+    static std::string demangle(const char* mangled);
+};
