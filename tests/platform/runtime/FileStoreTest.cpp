@@ -1,0 +1,123 @@
+#include "platform/runtime/FileStore.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Log.h"
+#include "platform/runtime/SafeName.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FileStore::resetForTests();
+        root = fs::temp_directory_path() /
+               ("filestore_test_" + std::to_string(::getpid()) +
+                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root);
+        fs::create_directories(root);
+        setLogSink([this](std::string_view line) { logged.emplace_back(line); });
+    }
+    void TearDown() override {
+        setLogSink({});
+        fs::remove_all(root);
+        FileStore::resetForTests();
+    }
+    std::vector<std::string> folderEntries(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path root;
+    std::vector<std::string> logged;
+};
+
+TEST_F(FileStoreTest, AtomicWriteRoundTripsAndReplacesWithoutLeftovers) {
+    const std::string path = (root / "gameVars.dat").string();
+    EXPECT_EQ(FileStore::readFile(path), std::nullopt);
+    EXPECT_FALSE(FileStore::exists(path));
+
+    std::string binary("a\0b\nc", 5);
+    ASSERT_TRUE(FileStore::writeFileAtomic(path, binary));
+    EXPECT_EQ(FileStore::readFile(path), binary);
+    ASSERT_TRUE(FileStore::writeFileAtomic(path, "second"));
+    EXPECT_EQ(FileStore::readFile(path), "second");
+    ASSERT_TRUE(FileStore::writeFileAtomic(path, ""));
+    EXPECT_EQ(FileStore::readFile(path), "");
+    EXPECT_EQ(folderEntries(root), std::vector<std::string>{"gameVars.dat"});
+    EXPECT_TRUE(logged.empty());
+
+    EXPECT_TRUE(FileStore::remove(path));
+    EXPECT_FALSE(FileStore::exists(path));
+    EXPECT_FALSE(FileStore::remove(path));
+}
+
+TEST_F(FileStoreTest, FailedWriteKeepsOldFileAndLogs) {
+    const std::string old = (root / "gameState.dat").string();
+    ASSERT_TRUE(FileStore::writeFileAtomic(old, "<old/>"));
+    // The parent of the target is a regular file, so neither the temporary file nor the
+    // target can be made; a target that is a folder cannot be replaced.
+    const std::string underFile = old + "/inner.dat";
+    const std::string folder = (root / "sub").string();
+    fs::create_directories(folder);
+    for (const std::string& bad : {underFile, folder}) {
+        SCOPED_TRACE(bad);
+        logged.clear();
+        EXPECT_FALSE(FileStore::writeFileAtomic(bad, "<new/>"));
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_EQ(logged[0].rfind("file store: cannot write " + bad + ": ", 0), 0u) << logged[0];
+    }
+    EXPECT_EQ(FileStore::readFile(old), "<old/>");
+    EXPECT_EQ(folderEntries(root), (std::vector<std::string>{"gameState.dat", "sub"}));
+}
+
+TEST_F(FileStoreTest, ReadOfFolderOrMissingFileIsNullopt) {
+    EXPECT_EQ(FileStore::readFile(root.string()), std::nullopt);
+    EXPECT_EQ(FileStore::readFile((root / "missing" / "x").string()), std::nullopt);
+    EXPECT_FALSE(FileStore::remove(root.string()));
+    EXPECT_TRUE(fs::exists(root));
+}
+
+TEST_F(FileStoreTest, RootsJoinRelativeNamesAndStorageIsCreated) {
+    auto& store = FileStore::instance();
+    const std::string storage = (root / "a" / "b").string();
+    store.setStorageDir(storage);
+    store.setInstallDir("/opt/game/");
+    EXPECT_TRUE(fs::is_directory(storage));
+    EXPECT_EQ(store.storagePath("records/config.json"), storage + "/records/config.json");
+    EXPECT_EQ(store.storagePath("/etc/passwd"), storage + "/etc/passwd");
+    EXPECT_EQ(store.installPath("game_data/gameConfig.json"), "/opt/game/game_data/gameConfig.json");
+}
+
+TEST(SafeNameTest, AcceptsOnlyWordSegments) {
+    struct Case {
+        const char* name;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"forest_1", true},   {"area2/scene_3", true}, {"A/b/C_9", true},
+        {"", false},          {"/abs", false},         {"trail/", false},
+        {"a//b", false},      {"..", false},           {"a/../b", false},
+        {"a.xml", false},     {"a b", false},          {"a\\b", false},
+        {"caf\xc3\xa9", false}, {"a-b", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isSafeRelativeName(c.name), c.safe);
+    }
+    EXPECT_FALSE(isSafeRelativeName(std::string_view("a\0b", 3)));
+}
+
+}  // namespace
+}  // namespace platform
