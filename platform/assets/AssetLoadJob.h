@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/assets/AssetNaming.h"
+#include "platform/assets/AssetOptions.h"
+
+namespace platform {
+
+class AssetStore;
+class ImageDecoder;
+
+// One file waiting to be loaded: its path relative to the install folder, the asset name it
+// will get and how it is loaded.
+struct AssetEntry {
+    std::string path;
+    std::string name;
+    AssetOptions options;
+    AssetKind kind = AssetKind::Unknown;
+};
+
+// The loading of one queue: reads and decodes its files a few at a time into a store, then
+// pairs atlas pictures with their XML and builds bitmap fonts on their page textures. A file
+// that cannot be read or decoded is logged and skipped. Runs on the main thread only.
+class AssetLoadJob {
+public:
+    struct Settings {
+        std::string root;  // the install folder
+        double textureScale = 1;
+        const ImageDecoder* decoder = nullptr;  // null: no picture decodes
+        int filesPerPass = 16;
+        std::size_t bytesPerPass = 4u << 20;  // a pass stops after the file that passes this
+    };
+
+    AssetLoadJob(std::vector<AssetEntry> entries, Settings settings, std::uint64_t generation,
+                 std::function<void(double)> onProgress);
+
+    // Loads the next files within the budget; true once every file is done and the atlases and
+    // fonts of this queue are built.
+    bool runPass(AssetStore& store);
+    // Files done out of all files, below 1 until the job is finished.
+    double ratio() const;
+    bool finished() const { return finished_; }
+
+    std::uint64_t generation() const { return generation_; }
+    const std::function<void(double)>& onProgress() const { return onProgress_; }
+
+private:
+    struct AtlasXml {
+        std::string name;
+        std::string path;
+        std::string text;
+        std::string imageName;  // from the imagePath attribute, may be empty
+        bool storedAsXml = false;  // false when the name was taken by an earlier document
+    };
+    struct FontFile {
+        std::string name;
+        std::string path;
+        std::string text;
+    };
+
+    // Returns the number of bytes read.
+    std::size_t loadEntry(const AssetEntry& entry, AssetStore& store);
+    void finish(AssetStore& store);
+    void buildAtlas(const AtlasXml& atlasXml, AssetStore& store);
+    void buildFont(const FontFile& font, AssetStore& store);
+
+    std::vector<AssetEntry> entries_;
+    Settings settings_;
+    std::uint64_t generation_;
+    std::function<void(double)> onProgress_;
+    std::size_t next_ = 0;
+    bool finished_ = false;
+    std::vector<AtlasXml> atlasXmls_;
+    std::vector<FontFile> fonts_;
+};
+
+}  // namespace platform
