@@ -1,12 +1,22 @@
 #include "platform/tween/Juggler.h"
 
+#include <algorithm>
+
+#include "platform/runtime/ErrorHub.h"
+
 namespace platform {
 
 namespace {
+
 std::unique_ptr<Juggler>& mainInstance() {
     static std::unique_ptr<Juggler> instance;
     return instance;
 }
+
+bool sameOwner(const std::weak_ptr<PropertyHolder>& a, const std::weak_ptr<PropertyHolder>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
 }  // namespace
 
 Juggler& Juggler::main() {
@@ -17,16 +27,145 @@ Juggler& Juggler::main() {
 
 void Juggler::resetForTests() { mainInstance().reset(); }
 
-void Juggler::add(std::shared_ptr<Tween> tween) { tweens_.push_back(std::move(tween)); }
+Juggler::~Juggler() {
+    for (auto& tween : tweens_) detach(*tween);
+}
 
-void Juggler::remove(const std::shared_ptr<Tween>& tween) { std::erase(tweens_, tween); }
+void Juggler::add(std::shared_ptr<Tween> tween) {
+    if (!tween || tween->juggler_) return;
+    auto target = tween->target_.lock();
+    if (!target) return;
+    tween->juggler_ = this;
+    tween->addedInFrame_ = frame_;
+    tween->completed_ = false;
+    tween->state_ = Tween::State::Waiting;
+    tween->delayLeft_ = tween->delay_;
+    tweens_.push_back(tween);
+    if (tween->delay_ == 0) begin(tween, *target);
+}
 
-void Juggler::removeTweensOf(const PropertyHolder*) {}
+void Juggler::remove(const std::shared_ptr<Tween>& tween) {
+    if (!tween || tween->juggler_ != this) return;
+    detach(*tween);
+    eraseDetached();
+}
 
-bool Juggler::containsTweens(const PropertyHolder*) const { return false; }
+void Juggler::removeTweensOf(const PropertyHolder* target) {
+    if (!target) return;
+    bool any = false;
+    for (auto& tween : tweens_) {
+        if (tween->targetAddress_ == target) {
+            detach(*tween);
+            any = true;
+        }
+    }
+    if (any) eraseDetached();
+}
 
-void Juggler::purge() { tweens_.clear(); }
+bool Juggler::containsTweens(const PropertyHolder* target) const {
+    return target && std::any_of(tweens_.begin(), tweens_.end(), [target](const auto& tween) {
+               return tween->targetAddress_ == target && !tween->target_.expired();
+           });
+}
 
-void Juggler::advanceFrame() {}
+Juggler::CallId Juggler::delayCall(std::function<void()> fn, int frames) {
+    const CallId id = nextCallId_++;
+    calls_.push_back(std::make_shared<DelayedCall>(
+        DelayedCall{id, std::max(1, frames), frame_, std::move(fn)}));
+    return id;
+}
+
+void Juggler::cancelDelayedCall(CallId id) {
+    std::erase_if(calls_, [id](const auto& call) { return call->id == id; });
+}
+
+void Juggler::purge() {
+    for (auto& tween : tweens_) detach(*tween);
+    tweens_.clear();
+    calls_.clear();
+}
+
+void Juggler::advanceFrame() {
+    const std::uint64_t frame = ++frame_;
+    const auto snapshot = tweens_;  // keeps every tween alive through this frame
+
+    for (const auto& tween : snapshot) {
+        if (tween->juggler_ != this || tween->state_ != Tween::State::Running ||
+            tween->addedInFrame_ == frame) {
+            continue;
+        }
+        auto target = tween->target_.lock();
+        if (!target) {
+            detach(*tween);
+            continue;
+        }
+        bool finished = false;
+        if (!ErrorHub::instance().guard("tween", [&] { finished = tween->step(*target); })) {
+            detach(*tween);
+            continue;
+        }
+        if (!finished || tween->juggler_ != this) continue;
+        detach(*tween);
+        tween->completed_ = true;
+        eraseDetached();  // a completion that adds this tween again must find it gone
+        tween->run(tween->onComplete_, "complete");
+    }
+
+    for (const auto& tween : snapshot) {
+        if (tween->juggler_ != this || tween->state_ != Tween::State::Waiting ||
+            tween->addedInFrame_ == frame) {
+            continue;
+        }
+        auto target = tween->target_.lock();
+        if (!target) {
+            detach(*tween);
+            continue;
+        }
+        if (--tween->delayLeft_ > 0) continue;
+        if (!ErrorHub::instance().guard("tween", [&] { begin(tween, *target); })) {
+            detach(*tween);
+        }
+    }
+    eraseDetached();
+
+    const auto calls = calls_;
+    for (const auto& call : calls) {
+        if (call->addedInFrame == frame || --call->framesLeft > 0) continue;
+        const auto it = std::find(calls_.begin(), calls_.end(), call);
+        if (it == calls_.end()) continue;  // cancelled by an earlier call of this frame
+        calls_.erase(it);
+        ErrorHub::instance().guard("delayed call", call->fn);
+    }
+}
+
+void Juggler::begin(const std::shared_ptr<Tween>& tween, PropertyHolder& target) {
+    tween->begin(target);
+    bool any = false;
+    for (auto& other : tweens_) {
+        if (other == tween || other->juggler_ != this || other->state_ != Tween::State::Running ||
+            !sameOwner(other->target_, tween->target_)) {
+            continue;
+        }
+        const bool overlaps =
+            std::any_of(tween->properties_.begin(), tween->properties_.end(),
+                        [&other](const Tween::Property& p) { return p.valid && other->animates(p.name); });
+        if (overlaps) {
+            detach(*other);
+            any = true;
+        }
+    }
+    if (any) eraseDetached();
+    tween->run(tween->onStart_, "start");
+}
+
+void Juggler::detach(Tween& tween) {
+    if (tween.juggler_ != this) return;
+    tween.juggler_ = nullptr;
+    tween.state_ = Tween::State::Done;
+}
+
+void Juggler::eraseDetached() {
+    std::erase_if(tweens_, [this](const auto& tween) { return tween->juggler_ != this; });
+}
 
 }  // namespace platform
