@@ -9,11 +9,13 @@
 namespace platform {
 
 // A display object with ordered children, drawn and hit back to front. Holds its children
-// strongly. Adding a child that has a parent moves it. "added"/"addedToStage" and
+// strongly. Adding a child that has a parent moves it; adding an object to itself or to one of
+// its descendants is refused (null). Indices out of range are clamped. "added"/"addedToStage" and
 // "removed"/"removedFromStage" are dispatched to the child (and, for stage events, its subtree).
 class DisplayObjectContainer : public DisplayObject {
 public:
     DisplayObjectContainer() = default;
+    ~DisplayObjectContainer() override;
 
     std::shared_ptr<DisplayObject> addChild(std::shared_ptr<DisplayObject> child);
     std::shared_ptr<DisplayObject> addChildAt(std::shared_ptr<DisplayObject> child, int index);

@@ -22,4 +22,7 @@ struct Matrix {
     bool isFinite() const;
 };
 
+// The bounding rectangle of r's four corners mapped by m.
+Rect transformedBounds(const Matrix& m, const Rect& r);
+
 }  // namespace platform

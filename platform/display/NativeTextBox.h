@@ -8,8 +8,6 @@
 
 namespace platform {
 
-class DisplayObject;
-
 // A box of text on the native overlay, in window pixels: UTF-8 text (line breaks kept), a
 // size in pixels, a colour, lines centred when centered, and an optional one-pixel border.
 class NativeTextBox : public NativeObject {
@@ -48,8 +46,6 @@ private:
     bool centered_ = false;
     bool border_ = false;
     std::uint32_t borderColor_ = 0x000000;
-    std::shared_ptr<DisplayObject> textView_;  // the rendered text, made when first drawn
-    bool textDirty_ = true;
 };
 
 }  // namespace platform

@@ -34,6 +34,11 @@ public:
     void clear();
 
 private:
+    // Ends a draw even when what was drawn throws.
+    struct DrawScope {
+        RenderTexture& owner;
+        ~DrawScope() { owner.endDraw(); }
+    };
     void beginDraw();
     void endDraw();
 

@@ -38,17 +38,20 @@ private:
     bool renderTarget_;
     GpuTextureId id_ = 0;
     int generation_ = -1;
+    RenderBackend* backend_ = nullptr;  // the backend id_ belongs to
 };
 
 // A rectangle of a TextureRoot with a scale: its size in stage units is the pixel size divided
 // by the scale. Atlas regions are sub-textures of the atlas texture.
 class Texture {
 public:
-    // Pixels are straight (not premultiplied) RGBA; they are premultiplied here.
+    // Pixels are straight (not premultiplied) RGBA; they are premultiplied here. Null when a
+    // size is not positive; pixels of the wrong length are cut or padded with transparency.
     static std::shared_ptr<Texture> fromPixels(int pixelWidth, int pixelHeight,
                                                std::vector<std::uint8_t> straightRgba,
                                                double scale = 1, bool repeat = false);
-    // A sub-texture of parent; region in the parent's stage units.
+    // A sub-texture of parent; region in the parent's stage units, cut to the parent's area.
+    // Null when parent is null.
     static std::shared_ptr<Texture> fromRegion(const std::shared_ptr<Texture>& parent, Rect region);
 
     Texture(std::shared_ptr<TextureRoot> root, Rect pixelRegion, double scale);

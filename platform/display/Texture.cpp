@@ -1,0 +1,88 @@
+#include "platform/display/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/runtime/Log.h"
+
+namespace platform {
+
+namespace {
+RenderBackend* currentBackend = nullptr;
+}  // namespace
+
+RenderBackend* RenderContext::backend() { return currentBackend; }
+void RenderContext::setBackend(RenderBackend* backend) { currentBackend = backend; }
+
+TextureRoot::TextureRoot(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> pixels,
+                         bool repeat, bool renderTarget)
+    : pixelWidth_(std::max(pixelWidth, 0)),
+      pixelHeight_(std::max(pixelHeight, 0)),
+      pixels_(std::move(pixels)),
+      repeat_(repeat),
+      renderTarget_(renderTarget) {}
+
+TextureRoot::~TextureRoot() {
+    // Only a texture of the live context on the backend still installed can be given back.
+    RenderBackend* backend = RenderContext::backend();
+    if (id_ != 0 && backend && backend == backend_ && backend->contextGeneration() == generation_) {
+        backend->destroyTexture(id_);
+    }
+}
+
+GpuTextureId TextureRoot::gpuId() {
+    RenderBackend* backend = RenderContext::backend();
+    if (!backend) return 0;
+    if (id_ != 0 && backend == backend_ && backend->contextGeneration() == generation_) return id_;
+    const std::uint8_t* data = pixels_.empty() ? nullptr : pixels_.data();
+    id_ = backend->createTexture(pixelWidth_, pixelHeight_, data, renderTarget_);
+    backend_ = backend;
+    generation_ = backend->contextGeneration();
+    return id_;
+}
+
+std::shared_ptr<Texture> Texture::fromPixels(int pixelWidth, int pixelHeight,
+                                             std::vector<std::uint8_t> straightRgba, double scale,
+                                             bool repeat) {
+    if (pixelWidth <= 0 || pixelHeight <= 0) return nullptr;
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
+    std::size_t expected = static_cast<std::size_t>(pixelWidth) * pixelHeight * 4;
+    if (straightRgba.size() != expected) {
+        logLine("texture pixels: " + std::to_string(straightRgba.size()) + " bytes for " +
+                std::to_string(pixelWidth) + "x" + std::to_string(pixelHeight));
+        straightRgba.resize(expected, 0);
+    }
+    for (std::size_t i = 0; i < expected; i += 4) {
+        unsigned a = straightRgba[i + 3];
+        for (std::size_t k = 0; k < 3; ++k) {
+            straightRgba[i + k] = static_cast<std::uint8_t>((straightRgba[i + k] * a + 127) / 255);
+        }
+    }
+    auto root = std::make_shared<TextureRoot>(pixelWidth, pixelHeight, std::move(straightRgba),
+                                              repeat);
+    return std::make_shared<Texture>(std::move(root), Rect{0, 0, double(pixelWidth), double(pixelHeight)},
+                                     scale);
+}
+
+std::shared_ptr<Texture> Texture::fromRegion(const std::shared_ptr<Texture>& parent, Rect region) {
+    if (!parent) return nullptr;
+    const Rect& pr = parent->pixelRegion();
+    double s = parent->scale();
+    double x0 = std::clamp(pr.x + region.x * s, pr.x, pr.x + pr.width);
+    double y0 = std::clamp(pr.y + region.y * s, pr.y, pr.y + pr.height);
+    double x1 = std::clamp(pr.x + (region.x + region.width) * s, x0, pr.x + pr.width);
+    double y1 = std::clamp(pr.y + (region.y + region.height) * s, y0, pr.y + pr.height);
+    return std::make_shared<Texture>(parent->root(), Rect{x0, y0, x1 - x0, y1 - y0}, s);
+}
+
+Texture::Texture(std::shared_ptr<TextureRoot> root, Rect pixelRegion, double scale)
+    : root_(std::move(root)), pixelRegion_(pixelRegion), scale_(scale > 0 ? scale : 1) {}
+
+Point Texture::toRootUv(Point uv) const {
+    double w = root_->pixelWidth(), h = root_->pixelHeight();
+    if (w <= 0 || h <= 0) return {0, 0};
+    return {(pixelRegion_.x + uv.x * pixelRegion_.width) / w,
+            (pixelRegion_.y + uv.y * pixelRegion_.height) / h};
+}
+
+}  // namespace platform
