@@ -7,6 +7,7 @@
 
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/ImageDecoder.h"
+#include "platform/display/BitmapFont.h"
 #include "platform/display/Texture.h"
 #include "platform/display/TextureAtlas.h"
 #include "platform/runtime/FileStore.h"
@@ -169,8 +170,19 @@ void AssetLoadJob::buildAtlas(const AtlasXml& atlasXml, AssetStore& store) {
 }
 
 void AssetLoadJob::buildFont(const FontFile& font, AssetStore& store) {
-    (void)store;
-    logCannotLoad(font.path);
+    // The page picture is found by name, as a texture or an atlas region.
+    const std::string pageName = AssetNaming::baseName(BitmapFont::pageFile(font.text));
+    auto page = pageName.empty() ? nullptr : store.findTexture(pageName);
+    if (!page) {
+        logCannotLoad(font.path + ": no page texture " + pageName);
+        return;
+    }
+    auto bitmapFont = BitmapFont::fromXml(font.text, std::move(page), font.path);
+    if (!bitmapFont) {
+        logCannotLoad(font.path);
+        return;
+    }
+    store.addFont(font.name, std::move(bitmapFont), font.path);
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
+#include "platform/display/BitmapFont.h"
+#include "platform/display/BitmapFontRegistry.h"
 #include "platform/display/Texture.h"
 #include "platform/display/TextureAtlas.h"
 
@@ -35,12 +37,16 @@ std::vector<std::string> AssetStore::textureNames(std::string_view prefix) const
 
 bool AssetStore::addFont(const std::string& name, std::shared_ptr<BitmapFont> font,
                          std::string_view path) {
-    return addFirst(fonts_, name, std::move(font), path);
+    if (!addFirst(fonts_, name, font, path)) return false;
+    BitmapFontRegistry::add(name, std::move(font));
+    return true;
 }
 
 void AssetStore::removeFont(std::string_view name) {
     auto it = fonts_.find(name);
     if (it == fonts_.end()) return;
+    // Another manager may have registered a font of the same name since.
+    BitmapFontRegistry::remove(name, it->second.get());
     fonts_.erase(it);
 }
 

@@ -45,7 +45,8 @@ public:
     // Textures and atlas regions whose name starts with prefix, sorted by name.
     std::vector<std::string> textureNames(std::string_view prefix) const;
 
-    // Registers a loaded bitmap font globally under name (duplicates keep the first).
+    // Keeps a loaded bitmap font and registers it for text fields under name; a name this store
+    // holds already is a duplicate (the first kept).
     bool addFont(const std::string& name, std::shared_ptr<BitmapFont> font, std::string_view path);
     void removeFont(std::string_view name);
 

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "AssetFixture.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/display/BitmapFont.h"
+#include "platform/display/BitmapFontRegistry.h"
+#include "platform/display/Texture.h"
+#include "platform/display/TextureAtlas.h"
+
+namespace platform {
+namespace {
+
+using testing::AssetFixture;
+
+const char* const kAtlasXml = R"(<TextureAtlas imagePath="ui.png">
+  <SubTexture name="btn_up" x="0" y="0" width="8" height="4"/>
+  <SubTexture name="btn_down" x="8" y="0" width="8" height="4"/>
+  <SubTexture name="icon" x="0" y="4" width="4" height="4"/>
+</TextureAtlas>)";
+
+const char* const kFontXml = R"(<font>
+  <info face="Test" size="16"/>
+  <common lineHeight="20" base="16" scaleW="16" scaleH="8" pages="1"/>
+  <pages><page id="0" file="main_font.png"/></pages>
+  <chars count="1"><char id="65" x="0" y="0" width="8" height="8" xoffset="0" yoffset="0"
+    xadvance="9" page="0"/></chars>
+</font>)";
+
+class AssetManagerKindsTest : public AssetFixture {
+protected:
+    void loadAll(AssetManager& manager) {
+        manager.loadQueue([](double) {});
+        drain();
+    }
+};
+
+TEST_F(AssetManagerKindsTest, PictureWithSameNamedXmlBecomesAnAtlas) {
+    writePng("gfx/_ui/ui.png", 16, 8);
+    write("gfx/_ui/ui.xml", kAtlasXml);
+    writePng("gfx/_ui/plain.png", 2, 2);
+    AssetManager manager(2);
+    manager.enqueue("gfx");
+    loadAll(manager);
+
+    auto atlas = manager.getTextureAtlas("ui");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(manager.getTextureAtlasNames(), std::vector<std::string>{"ui"});
+    // The picture and its description live on only as the atlas.
+    EXPECT_FALSE(manager.getTexture("ui"));
+    EXPECT_FALSE(manager.getXml("ui"));
+    EXPECT_FALSE(logged("asset manager: duplicate name ui (gfx/_ui/ui.xml), keeping the first"));
+
+    auto icon = manager.getTexture("icon");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->root(), atlas->texture()->root());
+    EXPECT_EQ(icon->width(), 2);  // 4 pixels at scale 2
+
+    EXPECT_EQ(manager.getTextureNames("btn_"), (std::vector<std::string>{"btn_down", "btn_up"}));
+    auto buttons = manager.getTextures("btn_");
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0]->pixelRegion().x, 8);  // btn_down first
+    EXPECT_EQ(manager.getTextureNames(),
+              (std::vector<std::string>{"btn_down", "btn_up", "icon", "plain"}));
+}
+
+TEST_F(AssetManagerKindsTest, AtlasPairsInAnyOrderAndAcrossQueuesOfOneManager) {
+    write("a/zz.xml", R"(<TextureAtlas><SubTexture name="r" x="0" y="0" width="2" height="2"/>
+        </TextureAtlas>)");
+    writePng("b/zz.png", 4, 4);
+    AssetManager manager;
+    manager.enqueue("a");  // the XML comes before its picture
+    manager.enqueue("b");
+    loadAll(manager);
+    EXPECT_TRUE(manager.getTextureAtlas("zz"));
+    EXPECT_TRUE(manager.getTexture("r"));
+}
+
+TEST_F(AssetManagerKindsTest, AtlasXmlWithoutItsPictureStaysAnXmlDocument) {
+    write("scenes/hall.xml", kAtlasXml);
+    AssetManager manager;
+    manager.enqueue("scenes/hall.atf");
+    manager.enqueue("scenes/hall.xml");
+    loadAll(manager);
+    EXPECT_TRUE(logged("asset manager: cannot load scenes/hall.atf"));
+    EXPECT_FALSE(manager.getTextureAtlas("hall"));
+    EXPECT_TRUE(manager.getXml("hall"));
+}
+
+TEST_F(AssetManagerKindsTest, CompressedTextureIsServedFromThePictureBesideIt) {
+    writePng("scenes/forest/hall.png", 16, 8);
+    write("scenes/forest/hall.xml", kAtlasXml);
+    AssetManager manager(2);
+    manager.enqueue("scenes/forest/hall.atf");
+    manager.enqueue("scenes/forest/hall.xml");
+    loadAll(manager);
+    auto atlas = manager.getTextureAtlas("hall");
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->texture()->width(), 8);
+    EXPECT_TRUE(manager.getTexture("btn_up"));
+}
+
+TEST_F(AssetManagerKindsTest, BitmapFontIsRegisteredOnItsPageAndUnregisteredByPurge) {
+    writePng("fonts/main_font.png", 16, 8, 0xffffffff);
+    write("fonts/main_font.fnt", kFontXml);
+    {
+        AssetManager manager(2);
+        manager.enqueue("fonts");
+        loadAll(manager);
+        auto font = manager.getBitmapFont("main_font");
+        ASSERT_TRUE(font);
+        EXPECT_EQ(BitmapFontRegistry::get("main_font"), font);
+        EXPECT_EQ(font->size(), 8);  // 16 pixels at scale 2
+        ASSERT_TRUE(font->findChar(U'A'));
+        manager.purge();
+        EXPECT_FALSE(manager.getBitmapFont("main_font"));
+        EXPECT_FALSE(BitmapFontRegistry::get("main_font"));
+
+        manager.enqueue("fonts");
+        loadAll(manager);
+        EXPECT_TRUE(BitmapFontRegistry::get("main_font"));
+    }
+    EXPECT_FALSE(BitmapFontRegistry::get("main_font")) << "a destroyed manager frees its fonts";
+}
+
+TEST_F(AssetManagerKindsTest, BitmapFontWithoutItsPageIsSkipped) {
+    write("fonts/lonely.fnt", kFontXml);
+    AssetManager manager;
+    manager.enqueue("fonts");
+    loadAll(manager);
+    EXPECT_FALSE(manager.getBitmapFont("lonely"));
+    EXPECT_FALSE(BitmapFontRegistry::get("lonely"));
+    EXPECT_TRUE(logged("asset manager: cannot load fonts/lonely.fnt: no page texture main_font"));
+}
+
+TEST_F(AssetManagerKindsTest, AssetsRegisteredInCodeAreFoundReplacedAndRemoved) {
+    AssetManager manager;
+    auto sheet = Texture::fromPixels(16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 255), 2);
+    auto atlas = std::make_shared<TextureAtlas>(sheet);
+    atlas->addRegion("empty", Rect{0, 0, 16, 8});
+    atlas->addRegion("full", Rect{0, 8, 16, 8});
+    manager.addTextureAtlas("progressBar", atlas);
+    EXPECT_EQ(manager.getTextureAtlas("progressBar"), atlas);
+    ASSERT_TRUE(manager.getTexture("full"));
+    EXPECT_EQ(manager.getTexture("full")->height(), 4);
+
+    auto doc = std::make_shared<pugi::xml_document>();
+    doc->append_child("second");
+    manager.addXml("doc", std::make_shared<pugi::xml_document>());
+    manager.addXml("doc", doc);
+    EXPECT_EQ(manager.getXml("doc"), doc);
+
+    manager.removeTextureAtlas("progressBar");
+    manager.removeXml("doc");
+    EXPECT_FALSE(manager.getTexture("full"));
+    EXPECT_FALSE(manager.getXml("doc"));
+}
+
+}  // namespace
+}  // namespace platform
