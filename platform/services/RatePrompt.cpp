@@ -1,0 +1,36 @@
+#include "platform/services/RatePrompt.h"
+
+#include "platform/runtime/Log.h"
+
+namespace platform {
+
+namespace {
+RatePrompt*& slot() {
+    static RatePrompt* prompt = nullptr;
+    return prompt;
+}
+}  // namespace
+
+RatePrompt& RatePrompt::instance() {
+    if (!slot()) slot() = new RatePrompt();
+    return *slot();
+}
+
+void RatePrompt::resetForTests() {
+    delete slot();
+    slot() = nullptr;
+}
+
+void RatePrompt::create(const std::string& storeId, const std::string& title,
+                        const std::string& message) {
+    storeId_ = storeId;
+    title_ = title;
+    message_ = message;
+}
+
+void RatePrompt::openRatingPage() {
+    if (!supported_) return;
+    logLine("rate prompt: open store page " + storeId_);
+}
+
+}  // namespace platform
