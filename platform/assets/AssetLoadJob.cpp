@@ -1,8 +1,7 @@
 #include "platform/assets/AssetLoadJob.h"
 
-#include <optional>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <pugixml.hpp>
 
 #include "platform/assets/AssetStore.h"
@@ -10,6 +9,7 @@
 #include "platform/display/BitmapFont.h"
 #include "platform/display/Texture.h"
 #include "platform/display/TextureAtlas.h"
+#include "platform/media/Sound.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
 
@@ -107,8 +107,8 @@ std::size_t AssetLoadJob::loadEntry(const AssetEntry& entry, AssetStore& store) 
             pugi::xml_node root = doc->document_element();
             const bool isAtlas = std::string_view(root.name()) == "TextureAtlas";
             std::string imageName = AssetNaming::baseName(root.attribute("imagePath").value());
-            const bool stored = AssetStore::addFirst(store.xml, entry.name, std::move(doc),
-                                                     entry.path);
+            const bool stored =
+                AssetStore::addFirst(store.xml, entry.name, std::move(doc), entry.path);
             if (isAtlas) {
                 atlasXmls_.push_back(
                     {entry.name, entry.path, *bytes, std::move(imageName), stored});
@@ -128,7 +128,15 @@ std::size_t AssetLoadJob::loadEntry(const AssetEntry& entry, AssetStore& store) 
         case AssetKind::BitmapFont:
             fonts_.push_back({entry.name, entry.path, *bytes});
             break;
-        case AssetKind::Sound:
+        case AssetKind::Sound: {
+            auto sound = Sound::fromBytes(*bytes);
+            if (!sound) {
+                logCannotLoad(entry.path);
+                break;
+            }
+            AssetStore::addFirst(store.sounds, entry.name, std::move(sound), entry.path);
+            break;
+        }
         case AssetKind::Texture:
         case AssetKind::Unknown:
             logCannotLoad(entry.path);

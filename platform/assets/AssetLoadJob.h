@@ -28,13 +28,13 @@ struct AssetEntry {
 // pairs atlas pictures with their XML and builds bitmap fonts on their page textures. A file
 // that cannot be read or decoded is logged and skipped. Runs on the main thread only.
 class AssetLoadJob {
-public:
+  public:
     struct Settings {
         std::string root;  // the install folder
         double textureScale = 1;
         const ImageDecoder* decoder = nullptr;  // null: no picture decodes
-        int filesPerPass = 16;
-        std::size_t bytesPerPass = 4u << 20;  // a pass stops after the file that passes this
+        int filesPerPass = 8;
+        std::size_t bytesPerPass = 2u << 20;  // a pass stops after the file that passes this
     };
 
     AssetLoadJob(std::vector<AssetEntry> entries, Settings settings, std::uint64_t generation,
@@ -50,12 +50,12 @@ public:
     std::uint64_t generation() const { return generation_; }
     const std::function<void(double)>& onProgress() const { return onProgress_; }
 
-private:
+  private:
     struct AtlasXml {
         std::string name;
         std::string path;
         std::string text;
-        std::string imageName;  // from the imagePath attribute, may be empty
+        std::string imageName;     // from the imagePath attribute, may be empty
         bool storedAsXml = false;  // false when the name was taken by an earlier document
     };
     struct FontFile {

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <system_error>
-
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <system_error>
 
 #include "platform/assets/AssetLoadJob.h"
 #include "platform/assets/AssetNaming.h"
@@ -22,8 +21,8 @@ namespace platform {
 struct AssetManager::Core {
     double textureScale = 1;
     const ImageDecoder* decoder = nullptr;
-    int filesPerPass = 16;
-    std::size_t bytesPerPass = 4u << 20;
+    int filesPerPass = 8;
+    std::size_t bytesPerPass = 2u << 20;
     std::vector<AssetEntry> queue;
     std::vector<std::shared_ptr<AssetLoadJob>> jobs;
     std::uint64_t generation = 0;
@@ -69,11 +68,17 @@ AssetManager::AssetManager(double textureScale) : core_(std::make_shared<Core>()
     core_->textureScale = textureScale;
 }
 
-AssetManager::~AssetManager() { purge(); }
+AssetManager::~AssetManager() {
+    purge();
+}
 
-double AssetManager::textureScale() const { return core_->textureScale; }
+double AssetManager::textureScale() const {
+    return core_->textureScale;
+}
 
-void AssetManager::setImageDecoder(const ImageDecoder* decoder) { core_->decoder = decoder; }
+void AssetManager::setImageDecoder(const ImageDecoder* decoder) {
+    core_->decoder = decoder;
+}
 
 void AssetManager::setPassBudget(int files, std::size_t bytes) {
     core_->filesPerPass = std::max(1, files);
@@ -110,7 +115,12 @@ void AssetManager::addEntries(std::string_view relativePath, const std::string* 
 
     std::error_code error;
     if (!std::filesystem::is_directory(full, error)) {
-        // A missing file is reported when its load fails.
+        // A missing file is reported when its load fails; a missing folder at once.
+        if (AssetNaming::kindOf(*clean) == AssetKind::Unknown &&
+            !std::filesystem::exists(full, error)) {
+            logLine("asset manager: cannot load " + *clean);
+            return;
+        }
         addFile(*clean, name ? *name : AssetNaming::baseName(*clean));
         return;
     }
@@ -127,7 +137,9 @@ void AssetManager::addEntries(std::string_view relativePath, const std::string* 
     for (const auto& file : files) addFile(file, AssetNaming::baseName(file));
 }
 
-std::size_t AssetManager::numQueuedAssets() const { return core_->queue.size(); }
+std::size_t AssetManager::numQueuedAssets() const {
+    return core_->queue.size();
+}
 
 void AssetManager::loadQueue(ProgressCallback onProgress) {
     AssetLoadJob::Settings settings;
@@ -159,7 +171,9 @@ void AssetManager::schedule(const std::shared_ptr<Core>& core, std::shared_ptr<A
     });
 }
 
-bool AssetManager::isLoading() const { return !core_->jobs.empty(); }
+bool AssetManager::isLoading() const {
+    return !core_->jobs.empty();
+}
 
 void AssetManager::cancel() {
     ++core_->generation;
@@ -212,7 +226,9 @@ std::shared_ptr<BitmapFont> AssetManager::getBitmapFont(std::string_view name) c
     return lookup(core_->store.fonts(), name);
 }
 
-std::vector<std::string> AssetManager::getXmlNames() const { return namesOf(core_->store.xml); }
+std::vector<std::string> AssetManager::getXmlNames() const {
+    return namesOf(core_->store.xml);
+}
 
 std::vector<std::string> AssetManager::getObjectNames() const {
     return namesOf(core_->store.objects);
@@ -242,13 +258,23 @@ void AssetManager::addSound(const std::string& name, std::shared_ptr<Sound> soun
     replace(core_->store.sounds, name, std::move(sound));
 }
 
-void AssetManager::removeXml(std::string_view name) { erase(core_->store.xml, name); }
-void AssetManager::removeObject(std::string_view name) { erase(core_->store.objects, name); }
-void AssetManager::removeTexture(std::string_view name) { erase(core_->store.textures, name); }
+void AssetManager::removeXml(std::string_view name) {
+    erase(core_->store.xml, name);
+}
+void AssetManager::removeObject(std::string_view name) {
+    erase(core_->store.objects, name);
+}
+void AssetManager::removeTexture(std::string_view name) {
+    erase(core_->store.textures, name);
+}
 void AssetManager::removeTextureAtlas(std::string_view name) {
     erase(core_->store.atlases, name);
 }
-void AssetManager::removeSound(std::string_view name) { erase(core_->store.sounds, name); }
-void AssetManager::removeBitmapFont(std::string_view name) { core_->store.removeFont(name); }
+void AssetManager::removeSound(std::string_view name) {
+    erase(core_->store.sounds, name);
+}
+void AssetManager::removeBitmapFont(std::string_view name) {
+    core_->store.removeFont(name);
+}
 
 }  // namespace platform

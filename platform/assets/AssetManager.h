@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/assets/AssetOptions.h"
 
@@ -34,7 +33,7 @@ class TextureAtlas;
 // kept. A file that cannot be loaded is logged and skipped. Several managers may exist at once;
 // each owns its assets, and destroying or purging one frees them. Main thread only.
 class AssetManager {
-public:
+  public:
     using ProgressCallback = std::function<void(double ratio)>;
 
     explicit AssetManager(double textureScale = 1);
@@ -102,7 +101,7 @@ public:
     void removeSound(std::string_view name);
     void removeBitmapFont(std::string_view name);
 
-private:
+  private:
     struct Core;
     void addEntries(std::string_view relativePath, const std::string* name, AssetOptions options);
     static void schedule(const std::shared_ptr<Core>& core, std::shared_ptr<AssetLoadJob> job);

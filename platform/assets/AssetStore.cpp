@@ -1,7 +1,6 @@
 #include "platform/assets/AssetStore.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 
@@ -12,7 +11,9 @@
 
 namespace platform {
 
-AssetStore::~AssetStore() { clear(); }
+AssetStore::~AssetStore() {
+    clear();
+}
 
 std::shared_ptr<Texture> AssetStore::findTexture(std::string_view name) const {
     if (auto it = textures.find(name); it != textures.end()) return it->second;

@@ -2,11 +2,10 @@
 
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/runtime/Log.h"
 
@@ -25,7 +24,7 @@ class TextureAtlas;
 // an XML document may both be called "ui" (the two halves of an atlas). Owns its assets
 // through shared pointers, so an asset handed out stays valid after it is removed here.
 class AssetStore {
-public:
+  public:
     template <class T>
     using Named = std::map<std::string, std::shared_ptr<T>, std::less<>>;
 
@@ -61,7 +60,7 @@ public:
 
     const Named<BitmapFont>& fonts() const { return fonts_; }
 
-private:
+  private:
     Named<BitmapFont> fonts_;
 };
 

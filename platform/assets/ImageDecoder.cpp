@@ -8,8 +8,12 @@ namespace {
 std::atomic<const ImageDecoder*> installedDecoder{nullptr};
 }
 
-const ImageDecoder* ImageDecoder::installed() { return installedDecoder.load(); }
+const ImageDecoder* ImageDecoder::installed() {
+    return installedDecoder.load();
+}
 
-void ImageDecoder::install(const ImageDecoder* decoder) { installedDecoder.store(decoder); }
+void ImageDecoder::install(const ImageDecoder* decoder) {
+    installedDecoder.store(decoder);
+}
 
 }  // namespace platform

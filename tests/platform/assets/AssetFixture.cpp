@@ -10,6 +10,7 @@
 
 #include "platform/assets/ImageDecoder.h"
 #include "platform/display/BitmapFontRegistry.h"
+#include "platform/media/AudioDevice.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
@@ -39,6 +40,7 @@ void AssetFixture::SetUp() {
 void AssetFixture::TearDown() {
     setLogSink({});
     ImageDecoder::install(nullptr);
+    AudioDevice::resetForTests();
     BitmapFontRegistry::resetForTests();
     TaskQueue::resetForTests();
     ErrorHub::resetForTests();
@@ -67,7 +69,9 @@ void AssetFixture::writePng(const std::string& relative, int w, int h, std::uint
     ASSERT_NE(stbi_write_png(path.string().c_str(), w, h, 4, pixels.data(), w * 4), 0);
 }
 
-int AssetFixture::pass() { return TaskQueue::main().runDue(0); }
+int AssetFixture::pass() {
+    return TaskQueue::main().runDue(0);
+}
 
 int AssetFixture::drain(int limit) {
     int passes = 0;
@@ -78,7 +82,9 @@ int AssetFixture::drain(int limit) {
     return passes;
 }
 
-bool AssetFixture::logged(std::string_view line) const { return countLogged(line) > 0; }
+bool AssetFixture::logged(std::string_view line) const {
+    return countLogged(line) > 0;
+}
 
 int AssetFixture::countLogged(std::string_view line) const {
     return static_cast<int>(std::count(log_.begin(), log_.end(), line));

@@ -10,6 +10,8 @@
 #include "platform/display/BitmapFontRegistry.h"
 #include "platform/display/Texture.h"
 #include "platform/display/TextureAtlas.h"
+#include "platform/media/FakeAudioDevice.h"
+#include "platform/media/Sound.h"
 
 namespace platform {
 namespace {
@@ -31,7 +33,7 @@ const char* const kFontXml = R"(<font>
 </font>)";
 
 class AssetManagerKindsTest : public AssetFixture {
-protected:
+  protected:
     void loadAll(AssetManager& manager) {
         manager.loadQueue([](double) {});
         drain();
@@ -134,6 +136,32 @@ TEST_F(AssetManagerKindsTest, BitmapFontWithoutItsPageIsSkipped) {
     EXPECT_FALSE(manager.getBitmapFont("lonely"));
     EXPECT_FALSE(BitmapFontRegistry::get("lonely"));
     EXPECT_TRUE(logged("asset manager: cannot load fonts/lonely.fnt: no page texture main_font"));
+}
+
+TEST_F(AssetManagerKindsTest, SoundsAreDecodedThroughTheAudioDeviceAndListedByName) {
+    auto device = std::make_shared<FakeAudioDevice>();
+    device->setDefaultLengthMs(1500);
+    AudioDevice::install(device);
+    write("sound/sfx/_ui_button_click.ogg", "OggS fake ogg");
+    write("sound/sfx/door.wav", "RIFF fake wav");
+    write("sound/music/bck_loop.mp3", "ID3 fake mp3");
+    write("sound/sfx/noise.wav", "no sound at all");
+    AssetManager manager;
+    manager.enqueue("sound");
+    loadAll(manager);
+
+    EXPECT_EQ(manager.getSoundNames(),
+              (std::vector<std::string>{"_ui_button_click", "bck_loop", "door"}));
+    auto loop = manager.getSound("bck_loop");
+    ASSERT_TRUE(loop);
+    EXPECT_EQ(loop->lengthMs(), 1500);
+    EXPECT_FALSE(manager.getSound("noise"));
+    EXPECT_TRUE(logged("asset manager: cannot load sound/sfx/noise.wav"));
+
+    manager.purge();
+    EXPECT_TRUE(manager.getSoundNames().empty());
+    loop.reset();
+    EXPECT_EQ(device->loadedCount(), 0u) << "purged sounds are freed";
 }
 
 TEST_F(AssetManagerKindsTest, AssetsRegisteredInCodeAreFoundReplacedAndRemoved) {

@@ -15,7 +15,7 @@ namespace {
 using testing::AssetFixture;
 
 class AssetManagerLoadTest : public AssetFixture {
-protected:
+  protected:
     // Loads the manager's queue to the end, returning every ratio reported.
     std::vector<double> loadAll(AssetManager& manager) {
         std::vector<double> ratios;
@@ -27,7 +27,8 @@ protected:
 
 TEST_F(AssetManagerLoadTest, FolderIsLoadedRecursivelyAndEachAssetNamedByItsBaseName) {
     write("game/config/gameConfig.json", R"({"settings": {"languages": "ENG,CHN"}})");
-    write("game/gameState.xml", "<gameState>\n  <hints/>\n  <msg>  spaced text \n</msg></gameState>");
+    write("game/gameState.xml",
+          "<gameState>\n  <hints/>\n  <msg>  spaced text \n</msg></gameState>");
     write("game/deep/er/templates.xml", "<templates/>");
     writePng("game/art/bck.png", 8, 6);
     write("game/notes.txt", "not an asset");
@@ -136,10 +137,12 @@ TEST_F(AssetManagerLoadTest, FileThatCannotBeLoadedIsSkippedAndLoadingGoesOn) {
     AssetManager manager;
     manager.enqueue("mix");
     manager.enqueue("mix/missing.xml");
+    manager.enqueue("no/such/folder");
     auto ratios = loadAll(manager);
 
     EXPECT_EQ(std::count(ratios.begin(), ratios.end(), 1.0), 1);
-    for (const char* path : {"mix/broken.png", "mix/bad.json", "mix/bad.xml", "mix/missing.xml"}) {
+    for (const char* path :
+         {"mix/broken.png", "mix/bad.json", "mix/bad.xml", "mix/missing.xml", "no/such/folder"}) {
         SCOPED_TRACE(path);
         EXPECT_TRUE(logged(std::string("asset manager: cannot load ") + path));
     }
@@ -273,7 +276,8 @@ TEST_F(AssetManagerLoadTest, TwoManagersAtOnceKeepTheirOwnAssets) {
     EXPECT_EQ((*app.getObject("shared"))["owner"], "app");
     EXPECT_EQ((*scene.getObject("shared"))["owner"], "scene");
     EXPECT_FALSE(app.getXml("only"));
-    EXPECT_FALSE(logged("asset manager: duplicate name shared (scene/shared.json), keeping the first"));
+    EXPECT_FALSE(
+        logged("asset manager: duplicate name shared (scene/shared.json), keeping the first"));
 
     scene.purge();
     EXPECT_FALSE(scene.getObject("shared"));

@@ -1,6 +1,6 @@
-#include "platform/assets/AssetNaming.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/assets/AssetNaming.h"
 
 namespace platform {
 namespace {
