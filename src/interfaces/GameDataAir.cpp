@@ -1,0 +1,238 @@
+#include "interfaces/GameDataAir.h"
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+#include "GameUtils.h"
+#include "infra/data/GameVars.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/ErrorHub.h"
+#include "platform/runtime/FileStore.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/NumberText.h"
+
+namespace {
+
+std::unique_ptr<GameDataAir>& slot() {
+    static std::unique_ptr<GameDataAir> theInstance;
+    return theInstance;
+}
+
+constexpr bool isVersionText(const char* text) {
+    int dots = 0;
+    int digits = 0;
+    for (const char* c = text; *c; ++c) {
+        if (*c == '.') {
+            if (++dots > 1 || digits == 0) return false;
+        } else if (*c >= '0' && *c <= '9') {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0 && text[0] != '\0';
+}
+static_assert(isVersionText(GameDataAir::APP_VERSION),
+              "the application version must be digits with at most one dot");
+
+// Whole numbers as JSON integers ("124", not "124.0"); -0 stays a float to keep its sign.
+nlohmann::json numberToJson(double value) {
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9.0e15 &&
+        !(value == 0 && std::signbit(value))) {
+        return static_cast<std::int64_t>(value);
+    }
+    return value;
+}
+
+// Keeps elements, attributes and texts only: no declaration, comments or instructions.
+void stripNonElements(pugi::xml_node node) {
+    for (pugi::xml_node child = node.first_child(); child;) {
+        pugi::xml_node next = child.next_sibling();
+        const auto type = child.type();
+        if (type == pugi::node_comment || type == pugi::node_declaration ||
+            type == pugi::node_pi || type == pugi::node_doctype) {
+            node.remove_child(child);
+        } else if (type == pugi::node_element) {
+            stripNonElements(child);
+        }
+        child = next;
+    }
+}
+
+bool hasValidHalves(const nlohmann::json& object) {
+    return object.is_object() && object.contains("perInstall") &&
+           object["perInstall"].is_object() && object.contains("perSession") &&
+           object["perSession"].is_object();
+}
+
+}  // namespace
+
+GameDataAir& GameDataAir::instance() {
+    auto& s = slot();
+    if (!s) s = std::make_unique<GameDataAir>(Token{});
+    return *s;
+}
+
+void GameDataAir::resetForTests() { slot().reset(); }
+
+void GameDataAir::reportError(const std::string& message) {
+    platform::ErrorHub::instance().report("GameDataAir", message);
+}
+
+std::optional<std::string> GameDataAir::loadDataFile(const std::string& fileName) {
+    const std::string path = platform::FileStore::instance().storagePath(fileName);
+    if (!platform::FileStore::exists(path)) return std::nullopt;
+    auto text = platform::FileStore::readFile(path);
+    if (!text) {
+        const std::string message = "Error: cannot read " + fileName;
+        platform::logLine("Can't load, error: " + message);
+        reportError(message);
+    }
+    return text;
+}
+
+bool GameDataAir::saveDataFile(const std::string& fileName, const std::string& text) {
+    if (text.empty()) return false;
+    const double startMs = platform::Clocks::monotonic().nowMs();
+    const std::string path = platform::FileStore::instance().storagePath(fileName);
+    if (!platform::FileStore::writeFileAtomic(path, text)) {
+        const std::string message = "save " + fileName + " failed, the previous file is kept";
+        platform::logLine(message);
+        reportError(message);
+        return false;
+    }
+    const double elapsedMs = std::round(platform::Clocks::monotonic().nowMs() - startMs);
+    platform::logLine("save " + fileName + ", time = " + platform::number_text::toText(elapsedMs) +
+                      " msec");
+    return true;
+}
+
+void GameDataAir::setGameVars(const nlohmann::json& half) {
+    if (!half.is_object()) return;
+    GameVars& vars = GameVars::instance();
+    for (const auto& [key, value] : half.items()) {
+        if (value.is_null()) {
+            vars.setVar(key, GameVars::Value{});
+        } else if (value.is_number()) {
+            vars.setVar(key, value.get<double>());
+        } else if (value.is_string()) {
+            vars.setVar(key, value.get<std::string>());
+        }
+    }
+}
+
+void GameDataAir::getGameVars(nlohmann::json& half) {
+    if (!half.is_object()) return;
+    const GameVars& vars = GameVars::instance();
+    for (auto& [key, value] : half.items()) {
+        auto held = vars.getVar(key);
+        if (!held) continue;
+        if (const double* number = std::get_if<double>(&*held)) {
+            value = numberToJson(*number);
+        } else if (const auto* text = std::get_if<std::string>(&*held)) {
+            value = *text;
+        } else {
+            value = nullptr;
+        }
+    }
+}
+
+nlohmann::json& GameDataAir::loadGameVars() {
+    auto text = loadDataFile(GAME_VARS_FILE);
+    if (!text) return gameVars_obj_;
+    nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
+    if (parsed.is_discarded() || !hasValidHalves(parsed)) {
+        const std::string message =
+            std::string(GAME_VARS_FILE) + " is not a game-variables object; read as no save";
+        platform::logLine("Can't load, error: " + message);
+        reportError(message);
+        return gameVars_obj_;
+    }
+    gameVars_obj_ = std::move(parsed);
+    setGameVars(gameVars_obj_["perInstall"]);
+    setGameVars(gameVars_obj_["perSession"]);
+    return gameVars_obj_;
+}
+
+bool GameDataAir::saveGameVars() {
+    if (gameVars_obj_.is_null() || gameVars_obj_.empty()) return false;
+    if (gameVars_obj_.contains("perInstall")) getGameVars(gameVars_obj_["perInstall"]);
+    if (gameVars_obj_.contains("perSession")) getGameVars(gameVars_obj_["perSession"]);
+    return saveDataFile(GAME_VARS_FILE, gameVars_obj_.dump());
+}
+
+nlohmann::json& GameDataAir::resetGameVars(double appVersion) {
+    const bool hadObject = gameVars_obj_.is_object() && gameVars_obj_.contains("perInstall");
+    nlohmann::json oldPerInstall;
+    if (hadObject) {
+        getGameVars(gameVars_obj_["perInstall"]);
+        oldPerInstall = gameVars_obj_["perInstall"];
+    }
+
+    std::shared_ptr<nlohmann::json> shipped =
+        assetManager_ ? assetManager_->getObject("gameVars") : nullptr;
+    nlohmann::json fresh;
+    if (shipped && hasValidHalves(*shipped)) {
+        fresh = GameUtils::clone(*shipped);
+    } else {
+        reportError("the shipped game variables \"gameVars\" are missing or malformed");
+        fresh = {{"perInstall", nlohmann::json::object()},
+                 {"perSession", nlohmann::json::object()}};
+    }
+    if (oldPerInstall.is_object()) {
+        for (const auto& [key, value] : oldPerInstall.items()) fresh["perInstall"][key] = value;
+    }
+    if (appVersion > -1) {
+        fresh["perInstall"]["game_var_version"] = platform::number_text::toText(appVersion);
+    }
+    gameVars_obj_ = std::move(fresh);
+    setGameVars(gameVars_obj_["perInstall"]);
+    setGameVars(gameVars_obj_["perSession"]);
+    return gameVars_obj_;
+}
+
+void GameDataAir::deleteGameVars() {
+    platform::FileStore::remove(platform::FileStore::instance().storagePath(GAME_VARS_FILE));
+}
+
+pugi::xml_document& GameDataAir::loadGameState() {
+    auto text = loadDataFile(GAME_STATE_FILE);
+    if (!text) return gameState_xml_;
+    pugi::xml_document parsed;
+    pugi::xml_parse_result result = parsed.load_string(text->c_str());
+    if (!result || !parsed.document_element()) {
+        const std::string message = std::string(GAME_STATE_FILE) + " does not parse (" +
+                                    result.description() + "); read as no save";
+        platform::logLine("Can't load, error: " + message);
+        reportError(message);
+        return gameState_xml_;
+    }
+    gameState_xml_.reset(parsed);
+    return gameState_xml_;
+}
+
+bool GameDataAir::saveGameState() {
+    if (!gameState_xml_.document_element()) return false;
+    std::ostringstream text;
+    gameState_xml_.save(text, "  ", pugi::format_indent | pugi::format_no_declaration,
+                        pugi::encoding_utf8);
+    return saveDataFile(GAME_STATE_FILE, text.str());
+}
+
+pugi::xml_document& GameDataAir::resetGameState(double) {
+    std::shared_ptr<pugi::xml_document> shipped =
+        assetManager_ ? assetManager_->getXml("gameState") : nullptr;
+    if (shipped && shipped->document_element()) {
+        gameState_xml_.reset(*shipped);
+        stripNonElements(gameState_xml_);
+    } else {
+        reportError("the shipped game state \"gameState\" is missing");
+    }
+    return gameState_xml_;
+}
+
+void GameDataAir::deleteGameState() {
+    platform::FileStore::remove(platform::FileStore::instance().storagePath(GAME_STATE_FILE));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "interfaces/IGameData.h"
+
+// The save-data service over the file store's private storage folder: gameVars.dat holds the
+// game-variables object as compact JSON, gameState.dat the game-state tree as XML text. Every
+// save replaces its file atomically. One shared instance, handed out by InterfaceFactory.
+class GameDataAir final : public IGameData {
+    struct Token {};
+
+public:
+    static constexpr const char* APP_NAME = "Adventure";
+    // Digits with at most one dot: the boot screen compares versions as decimal numbers.
+    static constexpr const char* APP_VERSION = "1.0";
+    static constexpr const char* GAME_VARS_FILE = "gameVars.dat";
+    static constexpr const char* GAME_STATE_FILE = "gameState.dat";
+
+    explicit GameDataAir(Token) {}
+    static GameDataAir& instance();
+    static void resetForTests();
+
+    std::string gameName_str() const override { return APP_NAME; }
+    std::string gameVersion_str() const override { return APP_VERSION; }
+    const nlohmann::json& gameConfig_obj() const override { return gameConfig_obj_; }
+    nlohmann::json& gameVars_obj() override { return gameVars_obj_; }
+    pugi::xml_document& gameState_xml() override { return gameState_xml_; }
+
+    void dispose() override {}
+    void init(platform::AssetManager* assetManager) override { assetManager_ = assetManager; }
+
+    pugi::xml_document& resetGameState(double appVersion = -1) override;
+    pugi::xml_document& loadGameState() override;
+    bool saveGameState() override;
+    void deleteGameState() override;
+
+    nlohmann::json& resetGameVars(double appVersion = -1) override;
+    nlohmann::json& loadGameVars() override;
+    bool saveGameVars() override;
+    void deleteGameVars() override;
+
+    // The game-variables object's keys refreshed from the game variables (one half).
+    static void getGameVars(nlohmann::json& half);
+    // Every member of one half with a null, number or text value, into the game variables.
+    static void setGameVars(const nlohmann::json& half);
+
+private:
+    static std::optional<std::string> loadDataFile(const std::string& fileName);
+    static bool saveDataFile(const std::string& fileName, const std::string& text);
+    static void reportError(const std::string& message);
+
+    platform::AssetManager* assetManager_ = nullptr;
+    nlohmann::json gameConfig_obj_ = nlohmann::json::object();
+    nlohmann::json gameVars_obj_;
+    pugi::xml_document gameState_xml_;
+};

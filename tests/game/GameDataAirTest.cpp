@@ -1,0 +1,231 @@
+#include "interfaces/GameDataAir.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <unistd.h>
+
+#include "infra/data/GameVars.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/runtime/ErrorHub.h"
+#include "platform/runtime/FileStore.h"
+#include "platform/runtime/Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kShippedVars = R"({
+  "perInstall": {"game_var_version": "0.0", "game_var_music_volume": 0.4,
+                 "game_var_ad_networks_type": 124},
+  "perSession": {"game_var_is_map_picked_up": 0, "game_var_play_time_ms": 0,
+                 "game_var_hint": null}
+})";
+
+const char* kShippedState = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!-- shipped comment -->
+<gameState><hints><hint message="pickup_invRope" isVisited="false"/></hints>
+<!-- scenes --><scenes currentScene="a/b"><scene name="a/b" isVisited="true"/></scenes></gameState>)";
+
+class GameDataAirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("shell_save_" + std::to_string(::getpid()) + "_" +
+               std::to_string(std::random_device{}()));
+        platform::FileStore::instance().setStorageDir(dir.string());
+        assets.addObject("gameVars",
+                         std::make_shared<nlohmann::json>(nlohmann::json::parse(kShippedVars)));
+        auto doc = std::make_shared<pugi::xml_document>();
+        doc->load_string(kShippedState, pugi::parse_default | pugi::parse_comments |
+                                            pugi::parse_declaration);
+        assets.addXml("gameState", doc);
+        data().init(&assets);
+        platform::setLogSink([this](std::string_view line) { log.emplace_back(line); });
+        platform::ErrorHub::instance().subscribe(
+            [this](const std::string& message) { errors.push_back(message); });
+    }
+    void TearDown() override {
+        platform::setLogSink({});
+        GameDataAir::resetForTests();
+        GameVars::resetForTests();
+        platform::FileStore::resetForTests();
+        platform::ErrorHub::resetForTests();
+        fs::remove_all(dir);
+    }
+
+    static GameDataAir& data() { return GameDataAir::instance(); }
+    static GameVars& vars() { return GameVars::instance(); }
+    fs::path file(const char* name) const { return dir / name; }
+    std::string readText(const char* name) const {
+        std::ifstream in(file(name), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void writeText(const char* name, const std::string& text) const {
+        std::ofstream(file(name), std::ios::binary) << text;
+    }
+    bool logged(const std::string& start) const {
+        for (const auto& line : log) {
+            if (line.rfind(start, 0) == 0) return true;
+        }
+        return false;
+    }
+
+    fs::path dir;
+    platform::AssetManager assets{2};
+    std::vector<std::string> log;
+    std::vector<std::string> errors;
+};
+
+TEST_F(GameDataAirTest, FirstStartReadsNothingAndWritesNothing) {
+    EXPECT_TRUE(data().loadGameVars().is_null());
+    EXPECT_FALSE(data().loadGameState().document_element());
+    EXPECT_FALSE(data().saveGameVars());
+    EXPECT_FALSE(data().saveGameState());
+    EXPECT_FALSE(fs::exists(file("gameVars.dat")));
+    EXPECT_FALSE(fs::exists(file("gameState.dat")));
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(GameDataAirTest, GameVarsRoundTripThroughTheFile) {
+    data().resetGameVars();
+    const double fraction = 0.1 + 0.2;
+    vars().setVar("game_var_music_volume", fraction);
+    vars().setVar("game_var_play_time_ms", 60000.0);
+    vars().setVar("game_var_scale_factor", 2.0);  // runtime only
+    ASSERT_TRUE(data().saveGameVars());
+    EXPECT_TRUE(logged("save gameVars.dat, time = "));
+
+    const std::string text = readText("gameVars.dat");
+    EXPECT_EQ(text.find(' '), std::string::npos) << text;
+    EXPECT_NE(text.find("\"game_var_ad_networks_type\":124,"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"game_var_play_time_ms\":60000}"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"game_var_hint\":null"), std::string::npos) << text;
+    EXPECT_EQ(text.find("game_var_scale_factor"), std::string::npos) << text;
+
+    GameDataAir::resetForTests();
+    GameVars::resetForTests();
+    nlohmann::json& loaded = data().loadGameVars();
+    EXPECT_EQ(loaded["perSession"]["game_var_play_time_ms"], 60000);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(vars().getNumber("game_var_music_volume")),
+              std::bit_cast<std::uint64_t>(fraction));
+    ASSERT_TRUE(vars().getVar("game_var_hint").has_value());
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(*vars().getVar("game_var_hint")));
+    EXPECT_FALSE(vars().hasVar("game_var_scale_factor"));
+
+    // Keys that the game variables lack keep the object's values.
+    GameVars::resetForTests();
+    vars().setVar("game_var_play_time_ms", 5.0);
+    ASSERT_TRUE(data().saveGameVars());
+    auto saved = nlohmann::json::parse(readText("gameVars.dat"));
+    EXPECT_EQ(saved["perSession"]["game_var_play_time_ms"], 5);
+    EXPECT_EQ(saved["perInstall"]["game_var_music_volume"].get<double>(), fraction);
+}
+
+TEST_F(GameDataAirTest, ResetKeepsPerInstallAndRestoresPerSession) {
+    writeText("gameVars.dat",
+              R"({"perInstall":{"game_var_version":"1.0","game_var_music_volume":1.5,)"
+              R"("old_install_key":"x"},"perSession":{"game_var_is_map_picked_up":1,)"
+              R"("old_session_key":3}})");
+    data().loadGameVars();
+    vars().setVar("game_var_music_volume", 1.25);  // changed since the load
+
+    struct Case {
+        double version;
+        const char* text;
+    } cases[] = {{1.2, "1.2"}, {2, "2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        nlohmann::json& object = data().resetGameVars(c.version);
+        EXPECT_EQ(object["perInstall"]["game_var_version"], c.text);
+        EXPECT_EQ(object["perInstall"]["game_var_music_volume"], 1.25);
+        EXPECT_EQ(object["perInstall"]["old_install_key"], "x");
+        EXPECT_EQ(object["perInstall"]["game_var_ad_networks_type"], 124);  // default added
+        EXPECT_EQ(object["perSession"]["game_var_is_map_picked_up"], 0);
+        EXPECT_FALSE(object["perSession"].contains("old_session_key"));
+        EXPECT_EQ(vars().getNumber("game_var_is_map_picked_up"), 0);
+        EXPECT_EQ(vars().getText("game_var_version"), c.text);
+    }
+    EXPECT_EQ(data().resetGameVars()["perInstall"]["game_var_version"], "2");
+    EXPECT_EQ(nlohmann::json::parse(readText("gameVars.dat"))["perInstall"]["game_var_version"],
+              "1.0");
+}
+
+TEST_F(GameDataAirTest, UnreadableSavesReadAsNoSave) {
+    struct Case {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"gameVars.dat", "{\"perInstall\":{"},
+        {"gameVars.dat", "[1,2]"},
+        {"gameVars.dat", "{\"perInstall\":{},\"perSession\":3}"},
+        {"gameState.dat", "<gameState><scenes></gameState>"},
+        {"gameState.dat", "just text"},
+    };
+    data().resetGameVars();
+    data().resetGameState();
+    vars().setVar("game_var_hint", "kept");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        errors.clear();
+        log.clear();
+        writeText(c.name, c.text);
+        if (std::string(c.name) == "gameVars.dat") {
+            EXPECT_TRUE(data().loadGameVars()["perSession"].contains("game_var_hint"));
+        } else {
+            EXPECT_STREQ(data().loadGameState().document_element().name(), "gameState");
+        }
+        EXPECT_TRUE(logged("Can't load, error: "));
+        EXPECT_EQ(errors.size(), 1u);
+        fs::remove(file(c.name));
+    }
+    EXPECT_EQ(vars().getText("game_var_hint"), "kept");
+}
+
+TEST_F(GameDataAirTest, GameStateIsSavedWithoutDeclarationOrCommentsAndReadBack) {
+    data().resetGameState();
+    data().gameState_xml().child("gameState").child("scenes").attribute("currentScene") = "c/d";
+    ASSERT_TRUE(data().saveGameState());
+    EXPECT_EQ(readText("gameState.dat"),
+              "<gameState>\n"
+              "  <hints>\n"
+              "    <hint message=\"pickup_invRope\" isVisited=\"false\" />\n"
+              "  </hints>\n"
+              "  <scenes currentScene=\"c/d\">\n"
+              "    <scene name=\"a/b\" isVisited=\"true\" />\n"
+              "  </scenes>\n"
+              "</gameState>\n");
+    GameDataAir::resetForTests();
+    EXPECT_STREQ(
+        data().loadGameState().child("gameState").child("scenes").attribute("currentScene").value(),
+        "c/d");
+    // The shipped tree is copied, not shared.
+    EXPECT_STREQ(assets.getXml("gameState")->child("gameState").child("scenes").attribute(
+                     "currentScene").value(),
+                 "a/b");
+}
+
+TEST_F(GameDataAirTest, AFailedWriteKeepsTheOldFileAndIsReported) {
+    data().resetGameVars();
+    ASSERT_TRUE(data().saveGameVars());
+    const std::string before = readText("gameVars.dat");
+    // A folder where the temporary file would go makes the write fail even for root.
+    fs::create_directory(dir / ("gameVars.dat.tmp-" + std::to_string(::getpid())));
+    log.clear();
+    vars().setVar("game_var_play_time_ms", 99.0);
+    EXPECT_FALSE(data().saveGameVars());
+    EXPECT_EQ(readText("gameVars.dat"), before);
+    EXPECT_TRUE(logged("save gameVars.dat failed"));
+    EXPECT_FALSE(logged("save gameVars.dat, time = "));
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+}  // namespace
