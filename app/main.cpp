@@ -1,1 +1,43 @@
-int main() { return 0; }
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/CommandLine.h"
+#include "platform/sdl/PlaceholderStage.h"
+#include "platform/sdl/SdlApp.h"
+
+namespace {
+
+// data/ beside the executable when there is one, else the source tree's.
+std::string defaultDataDir() {
+    std::string folder = platform::CommandLine::programFolder();
+    if (!folder.empty()) {
+        std::filesystem::path beside = std::filesystem::path(folder) / "data";
+        std::error_code ec;
+        if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    }
+    return ADVENTURE_SOURCE_DATA;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "adventure";
+    auto parsed = platform::CommandLine::parse(args, defaultDataDir());
+    if (parsed.outcome == platform::CommandLine::Outcome::Help) {
+        std::fputs(platform::CommandLine::usage(program).c_str(), stdout);
+        return 0;
+    }
+    if (parsed.outcome == platform::CommandLine::Outcome::Error) {
+        std::fprintf(stderr, "%s: %s\n%s", program.c_str(), parsed.error.c_str(),
+                     platform::CommandLine::usage(program).c_str());
+        return 2;
+    }
+
+    // The game's root goes on the stage here; until it exists, a placeholder shows the platform.
+    auto app = platform::SdlApp::create(parsed.options, &platform::PlaceholderStage::build);
+    if (!app) return 1;
+    return app->run();
+}

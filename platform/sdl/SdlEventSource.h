@@ -5,6 +5,7 @@
 
 #include "platform/display/StageFit.h"
 #include "platform/display/Touch.h"
+#include "platform/runtime/EventSource.h"
 
 union SDL_Event;
 
@@ -19,17 +20,17 @@ class TouchProcessor;
 // the native overlay first (window pixels), else converted to stage units through the stage
 // fit and queued on the touch processor: began on press, moved while pressed, hover while not
 // pressed, ended on release.
-class SdlEventSource {
+class SdlEventSource final : public EventSource {
 public:
     // fit gives the current stage fit (the window may change size). touches may be null
     // (events are then only offered to the overlay). Neither is owned.
     SdlEventSource(std::uint32_t windowId, std::function<StageFit()> fit, TouchProcessor* touches);
-    ~SdlEventSource();
+    ~SdlEventSource() override;
     SdlEventSource(const SdlEventSource&) = delete;
     SdlEventSource& operator=(const SdlEventSource&) = delete;
 
     // Handles every queued SDL event.
-    void pump();
+    void pump() override;
     void handle(const SDL_Event& event);
 
     // A pointer event in window pixels, as if it came from the device (scripts and the test

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/display/StageFit.h"
+#include "platform/display/Touch.h"
+
+namespace platform {
+
+class Clock;
+class Loop;
+class Painter;
+class SdlEventSource;
+class SdlImageDecoder;
+class SdlWindow;
+class Stage;
+class TouchProcessor;
+class VirtualClock;
+class InputScript;
+
+// The program on SDL, wired once for the executable and the test harness: the window and its
+// renderer, the loop, the stage with its touch processor, the native overlay, script replay
+// and screenshots. The game plugs in through the start hook, which runs once everything is
+// set up and puts the game's root on the stage. "context3DCreate" is sent to the stage at the
+// first display frame and again after every loss of the GPU context.
+//
+// Headless runs use SDL's offscreen driver and a virtual clock that advances 1000/60 ms a
+// frame (the wall clock follows it from the real time at start). Installs the clocks, the
+// image decoder and the render backend for its own life and takes them away again.
+class SdlApp {
+public:
+    struct Options {
+        std::string dataDir;  // install folder
+        std::string saveDir;  // private storage folder; empty: SDL's preference folder
+        int width = 1024;     // window pixels
+        int height = 600;
+        bool headless = false;
+        long long frames = -1;  // display frames to run; negative: until the window closes
+        std::string scriptFile;
+        std::string screenshotFile;  // written from the last frame
+        bool keepRunningUnfocused = false;
+    };
+    using StartHook = std::function<void(SdlApp&)>;
+
+    // Null, with a log line saying why, when the window cannot be made or the script not read.
+    static std::unique_ptr<SdlApp> create(const Options& options, StartHook start);
+    ~SdlApp();
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    // Runs until the frame count is reached, the window is closed or the program exits, then
+    // writes the screenshot. Returns the process exit code (1 when the screenshot failed).
+    int run();
+    // Runs loop passes (one display frame each while the application is active).
+    void step(int passes);
+
+    // A pointer event at a stage position, through the same path as the device's.
+    void pointerAtStage(TouchPhase phase, double x, double y);
+    // Draws the current state again (nothing advances) and reads the window's pixels, RGBA
+    // straight, rows top down. Empty when the renderer cannot read.
+    std::vector<std::uint8_t> capture();
+    bool screenshot(const std::string& path);
+
+    Stage& stage() { return *stage_; }
+    const std::shared_ptr<Stage>& stagePtr() const { return stage_; }
+    TouchProcessor& touches() { return *touches_; }
+    SdlWindow& window() { return *window_; }
+    SdlEventSource& events() { return *events_; }
+    Loop& loop() { return *loop_; }
+    StageFit fit() const;
+    const Options& options() const { return options_; }
+    // Display frames run so far.
+    std::uint64_t frameCount() const;
+    // Null in runs on the real clock.
+    VirtualClock* virtualClock() const { return monotonic_.get(); }
+
+private:
+    explicit SdlApp(const Options& options);
+    bool setUp(StartHook start);
+    void frame();
+    void render(bool present);
+    void onLifecycle(const std::string& type);
+
+    Options options_;
+    std::unique_ptr<VirtualClock> monotonic_;
+    std::unique_ptr<Clock> wall_;
+    std::unique_ptr<SdlWindow> window_;
+    std::unique_ptr<SdlImageDecoder> decoder_;
+    std::shared_ptr<Stage> stage_;
+    std::unique_ptr<TouchProcessor> touches_;
+    std::unique_ptr<SdlEventSource> events_;
+    std::unique_ptr<Painter> painter_;
+    std::unique_ptr<Loop> loop_;
+    std::unique_ptr<InputScript> script_;
+    int contextGeneration_ = -1;
+    bool exiting_ = false;
+};
+
+}  // namespace platform
