@@ -56,7 +56,9 @@ void FileStore::resetForTests() {
     slot() = nullptr;
 }
 
-void FileStore::setInstallDir(std::string dir) { installDir_ = std::move(dir); }
+void FileStore::setInstallDir(std::string dir) {
+    installDir_ = std::move(dir);
+}
 
 void FileStore::setStorageDir(std::string dir) {
     storageDir_ = std::move(dir);

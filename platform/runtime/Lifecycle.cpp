@@ -50,7 +50,8 @@ void Lifecycle::closeRequested() {
     if (exited_) return;
     if (active_) {
         active_ = false;
-        ErrorHub::instance().guard("lifecycle", [this] { dispatchEventWith(event_type::kDeactivate); });
+        ErrorHub::instance().guard("lifecycle",
+                                   [this] { dispatchEventWith(event_type::kDeactivate); });
     }
     exited_ = true;
     ErrorHub::instance().guard("lifecycle", [this] { dispatchEventWith(event_type::kExiting); });

@@ -10,8 +10,8 @@ bool isSafeRelativeName(std::string_view name) {
             segmentEmpty = true;
             continue;
         }
-        bool word = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                    c == '_';
+        bool word =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         if (!word) return false;
         segmentEmpty = false;
     }

@@ -6,7 +6,9 @@
 namespace platform {
 
 namespace {
-double validDelay(double delayMs) { return delayMs >= 0 ? delayMs : 0; }  // NaN fails >=
+double validDelay(double delayMs) {
+    return delayMs >= 0 ? delayMs : 0;
+}  // NaN fails >=
 }  // namespace
 
 Timer::Timer(double delayMs, int repeatCount)
@@ -34,7 +36,9 @@ void Timer::reset() {
     currentCount_ = 0;
 }
 
-void Timer::setRepeatCount(int repeatCount) { repeatCount_ = repeatCount < 0 ? 0 : repeatCount; }
+void Timer::setRepeatCount(int repeatCount) {
+    repeatCount_ = repeatCount < 0 ? 0 : repeatCount;
+}
 
 void Timer::setDelay(double delayMs) {
     delayMs_ = validDelay(delayMs);

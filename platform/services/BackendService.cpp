@@ -82,7 +82,8 @@ void BackendService::loadRecord(const std::string& id, LoadedFn onLoaded, Failed
                 queue.postAt(due, [loaded, record = s.record] { loaded(record); });
                 break;
             case Script::Kind::Failure:
-                queue.postAt(due, [failed, text = s.text, status = s.status] { failed(text, status); });
+                queue.postAt(due,
+                             [failed, text = s.text, status = s.status] { failed(text, status); });
                 break;
             case Script::Kind::Never:
                 break;

@@ -2,10 +2,9 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace platform {
 
@@ -32,7 +31,8 @@ public:
     const std::string& gameId() const { return gameId_; }
     const std::string& version() const { return version_; }
 
-    void logEvent(const std::string& name, const nlohmann::json& properties = nlohmann::json::object());
+    void logEvent(const std::string& name,
+                  const nlohmann::json& properties = nlohmann::json::object());
     void logError(const std::string& text);
 
     // Answers on a later pass: onLoaded with the record, or onFailed with ("record not found", 0)

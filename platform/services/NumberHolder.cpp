@@ -20,9 +20,13 @@ std::uint64_t processKey() {
 }
 }  // namespace
 
-NumberHolder::NumberHolder(double value) { setValue(value); }
+NumberHolder::NumberHolder(double value) {
+    setValue(value);
+}
 
-double NumberHolder::value() const { return std::bit_cast<double>(scrambled_ ^ processKey()); }
+double NumberHolder::value() const {
+    return std::bit_cast<double>(scrambled_ ^ processKey());
+}
 
 void NumberHolder::setValue(double value) {
     scrambled_ = std::bit_cast<std::uint64_t>(value) ^ processKey();

@@ -1,10 +1,10 @@
-#include "platform/runtime/EventDispatcher.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/runtime/EventDispatcher.h"
 
 namespace platform {
 namespace {
@@ -53,7 +53,8 @@ TEST(EventDispatcherTest, ListenerRemovedByEarlierListenerDoesNotRun) {
     d.addEventListener("x", fn(&tag, 2, [&](Event&) { ran.push_back("removed"); }));
     d.addEventListener("x", fn(&tag, 3, [&](Event&) {
                            ran.push_back("third");
-                           d.addEventListener("x", fn(&tag, 4, [&](Event&) { ran.push_back("added"); }));
+                           d.addEventListener("x",
+                                              fn(&tag, 4, [&](Event&) { ran.push_back("added"); }));
                        }));
     d.dispatchEventWith("x");
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "third"}));

@@ -1,7 +1,4 @@
-#include "platform/runtime/FileStore.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SafeName.h"
 
@@ -22,8 +20,8 @@ protected:
     void SetUp() override {
         FileStore::resetForTests();
         root = fs::temp_directory_path() /
-               ("filestore_test_" + std::to_string(::getpid()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("filestore_test_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(root);
         fs::create_directories(root);
         setLogSink([this](std::string_view line) { logged.emplace_back(line); });
@@ -97,7 +95,8 @@ TEST_F(FileStoreTest, RootsJoinRelativeNamesAndStorageIsCreated) {
     EXPECT_TRUE(fs::is_directory(storage));
     EXPECT_EQ(store.storagePath("records/config.json"), storage + "/records/config.json");
     EXPECT_EQ(store.storagePath("/etc/passwd"), storage + "/etc/passwd");
-    EXPECT_EQ(store.installPath("game_data/gameConfig.json"), "/opt/game/game_data/gameConfig.json");
+    EXPECT_EQ(store.installPath("game_data/gameConfig.json"),
+              "/opt/game/game_data/gameConfig.json");
 }
 
 TEST(SafeNameTest, AcceptsOnlyWordSegments) {
@@ -106,10 +105,9 @@ TEST(SafeNameTest, AcceptsOnlyWordSegments) {
         bool safe;
     };
     const Case cases[] = {
-        {"forest_1", true},   {"area2/scene_3", true}, {"A/b/C_9", true},
-        {"", false},          {"/abs", false},         {"trail/", false},
-        {"a//b", false},      {"..", false},           {"a/../b", false},
-        {"a.xml", false},     {"a b", false},          {"a\\b", false},
+        {"forest_1", true},     {"area2/scene_3", true}, {"A/b/C_9", true}, {"", false},
+        {"/abs", false},        {"trail/", false},       {"a//b", false},   {"..", false},
+        {"a/../b", false},      {"a.xml", false},        {"a b", false},    {"a\\b", false},
         {"caf\xc3\xa9", false}, {"a-b", false},
     };
     for (const auto& c : cases) {

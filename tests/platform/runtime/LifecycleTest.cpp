@@ -1,5 +1,3 @@
-#include "platform/runtime/Lifecycle.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "platform/runtime/ErrorHub.h"
+#include "platform/runtime/Lifecycle.h"
 
 namespace platform {
 namespace {
@@ -17,10 +16,10 @@ protected:
     void SetUp() override {
         Lifecycle::resetForTests();
         ErrorHub::resetForTests();
-        for (const char* type : {event_type::kActivate, event_type::kDeactivate, event_type::kExiting}) {
-            life().addEventListener(type, EventHandler(this, 0, [this](Event& e) {
-                                        sent.push_back(e.type());
-                                    }));
+        for (const char* type :
+             {event_type::kActivate, event_type::kDeactivate, event_type::kExiting}) {
+            life().addEventListener(
+                type, EventHandler(this, 0, [this](Event& e) { sent.push_back(e.type()); }));
         }
     }
     void TearDown() override {
@@ -49,15 +48,29 @@ TEST_F(LifecycleTest, TransitionTable) {
         {"starts active, focus gained again sends nothing", {gain}, {}, true},
         {"focus lost then gained", {lose, gain}, {"deactivate", "activate"}, true},
         {"focus lost and minimised together give one deactivate",
-         {lose, mini, rest, gain}, {"deactivate", "activate"}, true},
-        {"restored while still unfocused stays inactive", {mini, lose, rest}, {"deactivate"}, false},
-        {"repeated focus lost counts once", {lose, lose, gain, gain}, {"deactivate", "activate"}, true},
+         {lose, mini, rest, gain},
+         {"deactivate", "activate"},
+         true},
+        {"restored while still unfocused stays inactive",
+         {mini, lose, rest},
+         {"deactivate"},
+         false},
+        {"repeated focus lost counts once",
+         {lose, lose, gain, gain},
+         {"deactivate", "activate"},
+         true},
         {"close while active", {close}, {"deactivate", "exiting"}, false},
         {"close while inactive", {mini, close}, {"deactivate", "exiting"}, false},
         {"nothing after exiting", {close, gain, rest, close}, {"deactivate", "exiting"}, false},
         {"keep running ignores focus", {keep, lose, gain, lose}, {}, true},
-        {"keep running still counts minimise", {keep, lose, mini, rest}, {"deactivate", "activate"}, true},
-        {"switching keep-running on while unfocused activates", {lose, keep}, {"deactivate", "activate"}, true},
+        {"keep running still counts minimise",
+         {keep, lose, mini, rest},
+         {"deactivate", "activate"},
+         true},
+        {"switching keep-running on while unfocused activates",
+         {lose, keep},
+         {"deactivate", "activate"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

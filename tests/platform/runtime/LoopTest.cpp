@@ -1,5 +1,3 @@
-#include "platform/runtime/Loop.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -9,6 +7,7 @@
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/EventSource.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Loop.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/runtime/Timer.h"
 
@@ -53,12 +52,12 @@ TEST_F(LoopTest, PassRunsPumpThenTasksThenFrameThenAdvancesClock) {
     // Input pumped in a pass posts work that the same pass runs; the frame sees the clock
     // before it moves on.
     source.onPump = [&] { TaskQueue::main().post([&] { journal.push_back("task"); }); };
-    Loop loop(&source, [&] { journal.push_back("frame@" + std::to_string(int(clock.nowMs()))); },
-              &clock);
+    Loop loop(
+        &source, [&] { journal.push_back("frame@" + std::to_string(int(clock.nowMs()))); }, &clock);
     loop.runPass();
     loop.runPass();
-    EXPECT_EQ(journal, (std::vector<std::string>{"pump", "task", "frame@0", "pump", "task",
-                                                 "frame@16"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"pump", "task", "frame@0", "pump", "task", "frame@16"}));
     EXPECT_EQ(loop.frameCount(), 2u);
 }
 
@@ -74,7 +73,8 @@ TEST_F(LoopTest, VirtualTimeIsExactFramesAndFollowsOutsideMoves) {
 
 TEST_F(LoopTest, TasksAndTimersRunWhileDisplayIsStopped) {
     int frames = 0;
-    Loop loop(nullptr, [&] { ++frames; }, &clock);
+    Loop loop(
+        nullptr, [&] { ++frames; }, &clock);
     auto timer = std::make_shared<Timer>(100, 1);
     bool fired = false;
     timer->addEventListener(event_type::kTimerComplete,
@@ -98,9 +98,12 @@ TEST_F(LoopTest, ErrorsInAnyStageGoToHubAndLoopGoesOn) {
         if (++pumpCalls == 1) throw std::runtime_error("pump failed");
     };
     int frames = 0;
-    Loop loop(&source, [&] {
-        if (++frames == 2) throw std::runtime_error("frame failed");
-    }, &clock);
+    Loop loop(
+        &source,
+        [&] {
+            if (++frames == 2) throw std::runtime_error("frame failed");
+        },
+        &clock);
     TaskQueue::main().post([] { throw std::runtime_error("task failed"); });
     for (int i = 0; i < 3; ++i) loop.runPass();
     EXPECT_EQ(reported, (std::vector<std::string>{"pump failed", "task failed", "frame failed"}));

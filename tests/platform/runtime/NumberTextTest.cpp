@@ -1,9 +1,9 @@
-#include "platform/runtime/NumberText.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+#include "platform/runtime/NumberText.h"
 
 namespace platform {
 namespace {
@@ -18,13 +18,33 @@ TEST(NumberTextTest, ToNumber) {
         double expected;  // NaN: expect NaN
     };
     const Case cases[] = {
-        {"", 0},           {"   ", 0},         {" 5 ", 5},       {"abc", kNaN},
-        {"0x1F", 31},      {"-0x10", -16},     {"0x", kNaN},     {"0xG", kNaN},
-        {"1e3", 1000},     {"1.5e-3", 0.0015}, {"-2.5", -2.5},   {"+7", 7},
-        {".5", 0.5},       {"5.", 5},          {"1e", kNaN},     {"++5", kNaN},
-        {"Infinity", kInf}, {"-Infinity", -kInf}, {"infinity", kNaN}, {"inf", kNaN},
-        {"nan", kNaN},     {"NaN", kNaN},      {"5px", kNaN},    {"1 2", kNaN},
-        {"1e400", kInf},   {"-1e400", -kInf},  {"1e-400", 0},
+        {"", 0},
+        {"   ", 0},
+        {" 5 ", 5},
+        {"abc", kNaN},
+        {"0x1F", 31},
+        {"-0x10", -16},
+        {"0x", kNaN},
+        {"0xG", kNaN},
+        {"1e3", 1000},
+        {"1.5e-3", 0.0015},
+        {"-2.5", -2.5},
+        {"+7", 7},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1e", kNaN},
+        {"++5", kNaN},
+        {"Infinity", kInf},
+        {"-Infinity", -kInf},
+        {"infinity", kNaN},
+        {"inf", kNaN},
+        {"nan", kNaN},
+        {"NaN", kNaN},
+        {"5px", kNaN},
+        {"1 2", kNaN},
+        {"1e400", kInf},
+        {"-1e400", -kInf},
+        {"1e-400", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -45,10 +65,17 @@ TEST(NumberTextTest, ToInt32WrapsAndNeverConvertsNonFinite) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {kNaN, 0},         {kInf, 0},          {-kInf, 0},
-        {4294967296.0 + 5, 5}, {-1, -1},       {3.9, 3},
-        {-3.9, -3},        {2147483648.0, -2147483647 - 1}, {-2147483649.0, 2147483647},
-        {1e300, 0},        {-0.0, 0},
+        {kNaN, 0},
+        {kInf, 0},
+        {-kInf, 0},
+        {4294967296.0 + 5, 5},
+        {-1, -1},
+        {3.9, 3},
+        {-3.9, -3},
+        {2147483648.0, -2147483647 - 1},
+        {-2147483649.0, 2147483647},
+        {1e300, 0},
+        {-0.0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

@@ -1,5 +1,3 @@
-#include "platform/runtime/TaskQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -8,6 +6,7 @@
 
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/TaskQueue.h"
 
 namespace platform {
 namespace {

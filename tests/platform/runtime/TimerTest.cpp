@@ -1,5 +1,3 @@
-#include "platform/runtime/Timer.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Timer.h"
 
 namespace platform {
 namespace {
@@ -44,9 +43,10 @@ protected:
         timer.addEventListener(event_type::kTimer, EventHandler(this, 1, [this](Event&) {
                                    events.push_back("timer@" + std::to_string(int(clock.nowMs())));
                                }));
-        timer.addEventListener(event_type::kTimerComplete, EventHandler(this, 2, [this](Event&) {
-                                   events.push_back("complete@" + std::to_string(int(clock.nowMs())));
-                               }));
+        timer.addEventListener(
+            event_type::kTimerComplete, EventHandler(this, 2, [this](Event&) {
+                events.push_back("complete@" + std::to_string(int(clock.nowMs())));
+            }));
     }
 
     VirtualClock clock{1000};
@@ -116,7 +116,8 @@ TEST_F(TimerTest, DestroyedTimerNeverFires) {
     int fired = 0;
     {
         auto timer = std::make_shared<Timer>(10);
-        timer->addEventListener(event_type::kTimer, EventHandler(this, 1, [&](Event&) { ++fired; }));
+        timer->addEventListener(event_type::kTimer,
+                                EventHandler(this, 1, [&](Event&) { ++fired; }));
         timer->start();
     }
     EXPECT_TRUE(TaskQueue::main().empty());

@@ -1,5 +1,3 @@
-#include "platform/services/AdNetworkExtension.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/TaskQueue.h"
+#include "platform/services/AdNetworkExtension.h"
 
 namespace platform {
 namespace {
@@ -32,7 +31,8 @@ protected:
         for (const char* type : {ad_event::kLoaded, ad_event::kFailed, ad_event::kShown,
                                  ad_event::kDismissed, ad_event::kCompleted}) {
             ext.addEventListener(type, EventHandler(this, 0, [this](Event& e) {
-                                     std::string text = e.type() + "@" + std::to_string(int(clock.nowMs()));
+                                     std::string text =
+                                         e.type() + "@" + std::to_string(int(clock.nowMs()));
                                      if (!e.dataText().empty()) text += " " + e.dataText();
                                      events.push_back(text);
                                  }));
@@ -73,7 +73,8 @@ TEST_F(AdNetworkExtensionTest, ScriptedNetworkLoadsShowsAndEnds) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"watched to the end", {true, 100, 300, true},
+        {"watched to the end",
+         {true, 100, 300, true},
          {"ad_loaded@100", "ad_shown@200", "ad_completed@500", "ad_dismissed@500"}},
         {"closed early", {true, 0, 50, false}, {"ad_loaded@0", "ad_shown@200", "ad_dismissed@250"}},
         {"load fails", {false, 100, 0, true}, {"ad_failed@100 no fill"}},
@@ -89,10 +90,10 @@ TEST_F(AdNetworkExtensionTest, ScriptedNetworkLoadsShowsAndEnds) {
         ext.scriptForTests(c.script);
         ASSERT_TRUE(ext.init({"id"}));
         ext.load();
-        ext.load();  // one load at a time
+        ext.load();                   // one load at a time
         EXPECT_TRUE(events.empty());  // never inside the call
-        pass(100);  // t=0
-        pass(100);  // t=100
+        pass(100);                    // t=0
+        pass(100);                    // t=100
         EXPECT_EQ(ext.isReady(), c.script.loadSucceeds);
         EXPECT_EQ(ext.show(), c.script.loadSucceeds);  // at t=200
         EXPECT_FALSE(ext.isReady());

@@ -1,8 +1,5 @@
-#include "platform/services/BackendService.h"
-
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
@@ -13,6 +10,7 @@
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/TaskQueue.h"
+#include "platform/services/BackendService.h"
 
 namespace platform {
 namespace {

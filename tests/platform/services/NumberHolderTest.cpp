@@ -1,19 +1,27 @@
-#include "platform/services/NumberHolder.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstring>
 #include <limits>
 
+#include "platform/services/NumberHolder.h"
+
 namespace platform {
 namespace {
 
 TEST(NumberHolderTest, RoundTripIsBitExactAndStoredBitsDiffer) {
     const double values[] = {
-        0.1, -0.0, 0.0, 4.9e-324, 1e308, -1e308, std::numeric_limits<double>::infinity(),
-        std::numeric_limits<double>::quiet_NaN(), std::bit_cast<double>(0x7ff4000000000123ull),
-        std::bit_cast<double>(0xfff8000000000001ull), 123456789.25,
+        0.1,
+        -0.0,
+        0.0,
+        4.9e-324,
+        1e308,
+        -1e308,
+        std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN(),
+        std::bit_cast<double>(0x7ff4000000000123ull),
+        std::bit_cast<double>(0xfff8000000000001ull),
+        123456789.25,
     };
     for (double v : values) {
         const auto bits = std::bit_cast<std::uint64_t>(v);

@@ -1,11 +1,10 @@
-#include "platform/services/RatePrompt.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/runtime/Log.h"
+#include "platform/services/RatePrompt.h"
 
 namespace platform {
 namespace {
