@@ -106,6 +106,26 @@ TEST_F(AssetManagerLoadTest, EmptyQueueCompletesOnTheNextPass) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(AssetManagerLoadTest, LoadStartedFromACompletionRunsToItsOwnEnd) {
+    write("config/gameVars.json", "{}");
+    write("assets/text/ENG.xml", "<texts/>");
+    AssetManager manager;
+    manager.enqueue("config");
+    std::vector<double> second;
+    int firstDone = 0;
+    manager.loadQueue([&](double r) {
+        if (r < 1) return;
+        ++firstDone;
+        manager.enqueue("assets");
+        manager.loadQueue([&second](double r2) { second.push_back(r2); });
+    });
+    drain();
+    EXPECT_EQ(firstDone, 1);
+    EXPECT_EQ(second, std::vector<double>{1.0});
+    EXPECT_TRUE(manager.getObject("gameVars"));
+    EXPECT_TRUE(manager.getXml("ENG"));
+}
+
 TEST_F(AssetManagerLoadTest, DuplicateNameIsLoggedAndTheFirstKept) {
     write("a/text.xml", "<first/>");
     write("b/text.xml", "<second/>");
