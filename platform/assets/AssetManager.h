@@ -27,7 +27,9 @@ class TextureAtlas;
 // Loads files of the install folder and keeps them by name: each asset is named by its file's
 // base name (no folder, no extension). The kind follows the extension: .xml -> XML document
 // (texts trimmed at their ends), .json -> JSON value, .png/.jpg -> texture at the manager's
-// texture scale (a picture with an atlas XML of the same name becomes a texture atlas),
+// texture scale (a picture with an atlas XML of the same name becomes a texture atlas; a
+// compressed .atf texture is served from its own bytes when they decode, else from the .png or
+// .jpg of the same name beside it),
 // .fnt -> bitmap font on its page texture (registered for text fields under its name),
 // .ogg/.wav/.mp3 -> sound. Names are unique within a kind; a duplicate is logged and the first
 // kept. A file that cannot be loaded is logged and skipped. Several managers may exist at once;
