@@ -86,12 +86,13 @@ void AdNetworkExtension::later(double delayMs, std::function<void(AdNetworkExten
     // The id is known only after posting; the task finds and drops it when it runs.
     auto id = std::make_shared<TaskQueue::TaskId>(0);
     std::weak_ptr<AdNetworkExtension> weak = weak_from_this();
-    *id = TaskQueue::main().postAt(Clocks::monotonic().nowMs() + delayMs, [weak, id, fn] {
-        auto self = weak.lock();
-        if (!self) return;
-        std::erase(self->pending_, *id);
-        fn(*self);
-    });
+    *id = TaskQueue::main().postAt(Clocks::monotonic().nowMs() + delayMs,
+                                   [weak, id, fn = std::move(fn)] {
+                                       auto self = weak.lock();
+                                       if (!self) return;
+                                       std::erase(self->pending_, *id);
+                                       fn(*self);
+                                   });
     pending_.push_back(*id);
 }
 

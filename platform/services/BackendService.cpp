@@ -67,10 +67,10 @@ void BackendService::append(nlohmann::json line) {
 
 void BackendService::loadRecord(const std::string& id, LoadedFn onLoaded, FailedFn onFailed) {
     auto& queue = TaskQueue::main();
-    auto loaded = [onLoaded](const nlohmann::json& record) {
+    auto loaded = [onLoaded = std::move(onLoaded)](const nlohmann::json& record) {
         if (onLoaded) onLoaded(record);
     };
-    auto failed = [onFailed](const std::string& text, int status) {
+    auto failed = [onFailed = std::move(onFailed)](const std::string& text, int status) {
         if (onFailed) onFailed(text, status);
     };
 

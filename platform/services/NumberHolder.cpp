@@ -20,7 +20,7 @@ std::uint64_t processKey() {
 }
 }  // namespace
 
-NumberHolder::NumberHolder(double value) {
+NumberHolder::NumberHolder(double value) : scrambled_(0) {
     setValue(value);
 }
 
