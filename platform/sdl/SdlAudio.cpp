@@ -1,0 +1,174 @@
+#include "platform/sdl/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "platform/runtime/Log.h"
+
+namespace platform {
+
+namespace {
+
+// The table of the open instance, read by the mixer's callback on the audio thread.
+std::atomic<ChannelTable*> openTable{nullptr};
+
+void SDLCALL channelDone(int channel) {
+    if (ChannelTable* table = openTable.load()) table->channelFinished(channel);
+}
+
+void SDLCALL gainEffect(int, void* stream, int len, void* udata) {
+    const float gain = static_cast<std::atomic<float>*>(udata)->load();
+    if (gain == 1.0f || len <= 0) return;
+    SdlAudio::applyGain(static_cast<std::int16_t*>(stream),
+                        static_cast<std::size_t>(len) / sizeof(std::int16_t), gain);
+}
+
+float saneGain(double volume) {
+    return std::isfinite(volume) ? static_cast<float>(std::max(0.0, volume)) : 0.0f;
+}
+
+}  // namespace
+
+std::shared_ptr<SdlAudio> SdlAudio::open(int channels) {
+    if (openTable.load()) {
+        logLine("audio: a mixer is already open");
+        return nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        logLine(std::string("audio: no audio: ") + SDL_GetError());
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        logLine(std::string("audio: cannot open the mixer: ") + Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    int frequency = 0;
+    Uint16 format = 0;
+    int outputChannels = 0;
+    Mix_QuerySpec(&frequency, &format, &outputChannels);
+    if (format != AUDIO_S16SYS || frequency <= 0 || outputChannels <= 0) {
+        logLine("audio: the mixer did not open in 16-bit samples");
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    channels = std::max(1, channels);
+    Mix_AllocateChannels(channels);
+    auto audio = std::make_shared<SdlAudio>(Token{}, channels, frequency, outputChannels);
+    openTable.store(&audio->table_);
+    Mix_ChannelFinished(&channelDone);
+    return audio;
+}
+
+SdlAudio::SdlAudio(Token, int channels, int frequency, int outputChannels)
+    : table_(channels),
+      gains_(std::make_unique<std::atomic<float>[]>(static_cast<std::size_t>(channels))),
+      channels_(static_cast<std::size_t>(channels)),
+      frequency_(frequency),
+      bytesPerFrame_(outputChannels * static_cast<int>(sizeof(std::int16_t))) {
+    for (int i = 0; i < channels; ++i) gains_[static_cast<std::size_t>(i)].store(1.0f);
+    for (auto& c : channels_) c.view = std::make_unique<Mix_Chunk>();
+}
+
+SdlAudio::~SdlAudio() {
+    Mix_ChannelFinished(nullptr);
+    openTable.store(nullptr);
+    Mix_HaltChannel(-1);
+    for (auto& [id, chunk] : sounds_) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::optional<AudioDevice::SoundId> SdlAudio::loadSound(const std::string& bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return std::nullopt;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    if (!chunk) return std::nullopt;
+    const SoundId id = nextId_++;
+    sounds_[id] = chunk;
+    return id;
+}
+
+void SdlAudio::unloadSound(SoundId id) {
+    const auto it = sounds_.find(id);
+    if (it == sounds_.end()) return;
+    for (std::size_t i = 0; i < channels_.size(); ++i) {
+        auto& c = channels_[i];
+        if (c.sound == id && table_.release(c.playback)) Mix_HaltChannel(static_cast<int>(i));
+    }
+    Mix_FreeChunk(it->second);
+    sounds_.erase(it);
+}
+
+double SdlAudio::lengthMs(SoundId id) const {
+    const auto it = sounds_.find(id);
+    if (it == sounds_.end()) return 0;
+    const double frames = static_cast<double>(it->second->alen) / bytesPerFrame_;
+    return frames * 1000 / frequency_;
+}
+
+std::optional<Playback> SdlAudio::play(SoundId id, double startMs, int loops, double volume,
+                                       FinishedFn onFinished) {
+    const auto it = sounds_.find(id);
+    if (it == sounds_.end()) return std::nullopt;
+    const auto playback = table_.reserve(std::move(onFinished));
+    if (!playback) return std::nullopt;
+    const int ch = playback->channel;
+    auto& state = channels_[static_cast<std::size_t>(ch)];
+
+    const Mix_Chunk* base = it->second;
+    const Uint32 frames = base->alen / static_cast<Uint32>(bytesPerFrame_);
+    const double wanted = std::isfinite(startMs) ? startMs * frequency_ / 1000 : 0;
+    const Uint32 lastFrame = frames > 0 ? frames - 1 : 0;
+    const Uint32 startFrame =
+        static_cast<Uint32>(std::clamp(std::floor(wanted), 0.0, static_cast<double>(lastFrame)));
+    const Uint32 offset = startFrame * static_cast<Uint32>(bytesPerFrame_);
+    *state.view = *base;
+    state.view->allocated = 0;
+    state.view->abuf = base->abuf + offset;
+    state.view->alen = base->alen - offset;
+    state.sound = id;
+    state.playback = *playback;
+
+    gains_[static_cast<std::size_t>(ch)].store(saneGain(volume));
+    Mix_UnregisterAllEffects(ch);
+    Mix_RegisterEffect(ch, &gainEffect, nullptr, &gains_[static_cast<std::size_t>(ch)]);
+    Mix_Volume(ch, MIX_MAX_VOLUME);
+    if (Mix_PlayChannel(ch, state.view.get(), std::max(0, loops)) < 0) {
+        logLine(std::string("audio: cannot play: ") + Mix_GetError());
+        table_.release(*playback);
+        state.sound = 0;
+        return std::nullopt;
+    }
+    return playback;
+}
+
+void SdlAudio::setVolume(const Playback& playback, double volume) {
+    if (!table_.isCurrent(playback)) return;
+    gains_[static_cast<std::size_t>(playback.channel)].store(saneGain(volume));
+}
+
+void SdlAudio::stop(const Playback& playback) {
+    if (!table_.release(playback)) return;
+    channels_[static_cast<std::size_t>(playback.channel)].sound = 0;
+    Mix_HaltChannel(playback.channel);
+}
+
+void SdlAudio::applyGain(std::int16_t* samples, std::size_t count, float gain) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const float v = static_cast<float>(samples[i]) * gain;
+        samples[i] = static_cast<std::int16_t>(std::clamp(std::lround(v), -32768L, 32767L));
+    }
+}
+
+}  // namespace platform

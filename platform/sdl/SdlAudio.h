@@ -1,0 +1,66 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/media/AudioDevice.h"
+#include "platform/media/ChannelTable.h"
+
+struct Mix_Chunk;
+
+namespace platform {
+
+// Plays sounds through SDL_mixer, 16-bit at the device's rate. The mixer's finished callback
+// runs on the audio thread and only posts a notice, tagged with the playback's serial, to the
+// main task queue (see ChannelTable). The volume of a channel is a gain applied to its samples
+// by a mixer effect, with clipping, so that gains above 1 (up to the master volume of 2)
+// amplify; the mixer's own channel volume stays at its maximum. One instance at a time.
+class SdlAudio final : public AudioDevice {
+public:
+    // Opens the audio device with that many mixer channels; nullptr with a log line when there
+    // is no audio device or another SdlAudio is open.
+    static std::shared_ptr<SdlAudio> open(int channels = 32);
+
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+    ~SdlAudio() override;
+
+    std::optional<SoundId> loadSound(const std::string& bytes) override;
+    void unloadSound(SoundId id) override;
+    double lengthMs(SoundId id) const override;
+    std::optional<Playback> play(SoundId id, double startMs, int loops, double volume,
+                                 FinishedFn onFinished) override;
+    void setVolume(const Playback& playback, double volume) override;
+    void stop(const Playback& playback) override;
+
+    int frequency() const { return frequency_; }
+
+    // Scales 16-bit samples by gain, clipping to the sample range.
+    static void applyGain(std::int16_t* samples, std::size_t count, float gain);
+
+private:
+    struct Token {};
+
+public:
+    SdlAudio(Token, int channels, int frequency, int outputChannels);
+
+private:
+    struct ChannelState {
+        std::unique_ptr<Mix_Chunk> view;  // the part of the sound from the start position on
+        SoundId sound = 0;
+        Playback playback;
+    };
+
+    ChannelTable table_;
+    std::unique_ptr<std::atomic<float>[]> gains_;
+    std::vector<ChannelState> channels_;
+    std::map<SoundId, Mix_Chunk*> sounds_;
+    SoundId nextId_ = 1;
+    int frequency_;
+    int bytesPerFrame_;
+};
+
+}  // namespace platform

@@ -1,0 +1,119 @@
+#include "platform/sdl/SdlAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/media/Sound.h"
+#include "platform/media/SoundChannel.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/TaskQueue.h"
+
+namespace {
+
+using platform::SdlAudio;
+
+// A mono 16-bit WAV file of a square wave.
+std::string makeWav(int rate, int samples) {
+    std::string wav;
+    auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto put16 = [&](std::uint16_t v) {
+        wav.push_back(static_cast<char>(v & 0xFF));
+        wav.push_back(static_cast<char>(v >> 8));
+    };
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples) * 2;
+    wav += "RIFF";
+    put32(36 + dataBytes);
+    wav += "WAVEfmt ";
+    put32(16);
+    put16(1);  // PCM
+    put16(1);  // mono
+    put32(static_cast<std::uint32_t>(rate));
+    put32(static_cast<std::uint32_t>(rate) * 2);
+    put16(2);
+    put16(16);
+    wav += "data";
+    put32(dataBytes);
+    for (int i = 0; i < samples; ++i) put16((i / 20) % 2 ? 0x2000 : 0xE000);
+    return wav;
+}
+
+TEST(SdlAudioGain, ScalesAndClipsSamples) {
+    struct Case {
+        std::int16_t in;
+        float gain;
+        std::int16_t out;
+    };
+    for (const Case c : {Case{1000, 0.5f, 500}, Case{-1000, 2.0f, -2000}, Case{20000, 2.0f, 32767},
+                         Case{-20000, 2.0f, -32768}, Case{123, 0.0f, 0}}) {
+        std::int16_t sample = c.in;
+        SdlAudio::applyGain(&sample, 1, c.gain);
+        EXPECT_EQ(sample, c.out) << c.in << " x " << c.gain;
+    }
+}
+
+class SdlAudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        audio = SdlAudio::open(2);
+        ASSERT_TRUE(audio) << "the dummy audio driver should always open";
+    }
+    void TearDown() override {
+        audio.reset();
+        platform::TaskQueue::resetForTests();
+    }
+    // Runs the main queue until done() holds; the dummy driver mixes in real time.
+    template <class Done>
+    bool runQueueUntil(Done done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            platform::TaskQueue::main().runDue(platform::Clocks::monotonic().nowMs());
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    std::shared_ptr<SdlAudio> audio;
+};
+
+TEST_F(SdlAudioTest, PlaysAGeneratedWaveToItsEndAndReportsOnTheMainQueue) {
+    EXPECT_EQ(platform::Sound::fromBytes("not a sound file", audio), nullptr);
+    EXPECT_EQ(SdlAudio::open(), nullptr) << "one mixer at a time";
+
+    auto sound = platform::Sound::fromBytes(makeWav(22050, 2205), audio);
+    ASSERT_TRUE(sound);
+    EXPECT_NEAR(sound->lengthMs(), 100, 1);
+
+    auto stopped = sound->play(0, 2147483647, platform::SoundTransform{2});
+    auto channel = sound->play(80, 0);
+    ASSERT_TRUE(stopped && channel);
+    EXPECT_EQ(sound->play(), nullptr) << "both channels are busy";
+    int completions = 0;
+    channel->addEventListener(platform::event_type::kSoundComplete,
+                              platform::EventHandler(this, 1, [&](platform::Event&) {
+                                  ++completions;
+                              }));
+    bool stoppedCompleted = false;
+    stopped->addEventListener(platform::event_type::kSoundComplete,
+                              platform::EventHandler(this, 2, [&](platform::Event&) {
+                                  stoppedCompleted = true;
+                              }));
+    stopped->stop();
+    EXPECT_NE(sound->play(), nullptr) << "a stopped channel is free at once";
+
+    ASSERT_TRUE(runQueueUntil([&] { return completions > 0; }));
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(channel->isPlaying());
+    platform::TaskQueue::main().runDue(platform::Clocks::monotonic().nowMs());
+    EXPECT_FALSE(stoppedCompleted);
+    EXPECT_EQ(completions, 1);
+}
+
+}  // namespace
