@@ -1,0 +1,20 @@
+#pragma once
+
+#include "interfaces/IGiftiz.h"
+
+// The rewards button of a build without the service: no status, no events, nothing done.
+class GiftizFake final : public IGiftiz {
+    struct Token {};
+
+public:
+    explicit GiftizFake(Token) {}
+    static GiftizFake& instance();
+    static void resetForTests();
+
+    void dispose() override {}
+    void init() override {}
+    std::optional<std::string> buttonStatus() const override { return std::nullopt; }
+    void missionComplete() override {}
+    void inAppPurchase(double) override {}
+    void buttonClicked() override {}
+};

@@ -1,0 +1,56 @@
+#include "interfaces/InterfaceFactory.h"
+
+#include <memory>
+
+#include "interfaces/GameAssetsAir.h"
+#include "interfaces/GameDataAir.h"
+#include "interfaces/GiftizFake.h"
+
+namespace {
+std::unique_ptr<InterfaceFactory>& slot() {
+    static std::unique_ptr<InterfaceFactory> theInstance;
+    return theInstance;
+}
+}  // namespace
+
+InterfaceFactory& InterfaceFactory::instance() {
+    auto& s = slot();
+    if (!s) s = std::make_unique<InterfaceFactory>(Token{});
+    return *s;
+}
+
+void InterfaceFactory::resetForTests() { slot().reset(); }
+
+IGameData& InterfaceFactory::getGameData() { return GameDataAir::instance(); }
+
+IGameAssets& InterfaceFactory::getGameAssets() { return GameAssetsAir::instance(); }
+
+IGiftiz& InterfaceFactory::getGiftiz() { return GiftizFake::instance(); }
+
+int InterfaceFactory::adapterTypeFor(int adsType) {
+    struct Rule {
+        int bit;
+        int adapter;
+    };
+    static constexpr Rule order[] = {
+        {ADS_TYPE_ADMOB, ADS_TYPE_ADMOB},
+        {ADS_TYPE_VUNGLE, ADS_TYPE_VUNGLE},
+        {ADS_TYPE_ADCOLONY, ADS_TYPE_ADCOLONY},
+        {ADS_TYPE_CHARTBOOST, ADS_TYPE_CHARTBOOST},
+        {ADS_TYPE_REVMOB, ADS_TYPE_ADMOB},
+        {ADS_TYPE_ADBUDDIZ, ADS_TYPE_NONE},
+        {ADS_TYPE_FAKE, ADS_TYPE_FAKE},
+        {ADS_TYPE_FAKE_FALLBACK, ADS_TYPE_FAKE_FALLBACK},
+    };
+    for (const Rule& rule : order) {
+        if (adsType & rule.bit) return rule.adapter;
+    }
+    return ADS_TYPE_NONE;
+}
+
+IAds* InterfaceFactory::getAds(int adsType) {
+    // The advertising adapters are not part of this build yet: every network answers "no
+    // provider".
+    (void)adapterTypeFor(adsType);
+    return nullptr;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+class IAds;
+class IGameAssets;
+class IGameData;
+class IGiftiz;
+
+// Hands out the single instance of each platform adapter: save data, asset lists, the rewards
+// button and the advertising provider of a network bit. The adapters are not owned by callers.
+class InterfaceFactory {
+    struct Token {};
+
+public:
+    static constexpr int ADS_TYPE_NONE = 0;
+    static constexpr int ADS_TYPE_FAKE = 1;
+    static constexpr int ADS_TYPE_FAKE_FALLBACK = 2;
+    static constexpr int ADS_TYPE_ADMOB = 4;
+    static constexpr int ADS_TYPE_VUNGLE = 8;
+    static constexpr int ADS_TYPE_ADCOLONY = 16;
+    static constexpr int ADS_TYPE_CHARTBOOST = 32;
+    static constexpr int ADS_TYPE_REVMOB = 64;
+    static constexpr int ADS_TYPE_ADBUDDIZ = 128;
+    static constexpr int ADS_TYPE_LAST = 256;
+
+    explicit InterfaceFactory(Token) {}
+    static InterfaceFactory& instance();
+    static void resetForTests();
+
+    IGameData& getGameData();
+    IGameAssets& getGameAssets();
+    IGiftiz& getGiftiz();
+    // The provider of the first set bit in the order 4, 8, 16, 32, 64, 128, 1, 2; null when
+    // that network has no provider. No network has a provider in this build yet.
+    IAds* getAds(int adsType = ADS_TYPE_NONE);
+    void dispose() {}
+
+    // The bit of the adapter that serves adsType (64 is served by the 4 adapter), or
+    // ADS_TYPE_NONE when no adapter does.
+    static int adapterTypeFor(int adsType);
+};

@@ -1,0 +1,53 @@
+#include "interfaces/InterfaceFactory.h"
+
+#include <gtest/gtest.h>
+
+#include "interfaces/GameAssetsAir.h"
+#include "interfaces/GameDataAir.h"
+#include "interfaces/GiftizFake.h"
+
+namespace {
+
+class InterfaceFactoryTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        InterfaceFactory::resetForTests();
+        GameDataAir::resetForTests();
+        GameAssetsAir::resetForTests();
+        GiftizFake::resetForTests();
+    }
+    InterfaceFactory& factory = InterfaceFactory::instance();
+};
+
+TEST_F(InterfaceFactoryTest, NetworkBitsPickTheirAdapterInOrder) {
+    using F = InterfaceFactory;
+    struct Case {
+        int mask;
+        int adapter;
+    } cases[] = {
+        {0, F::ADS_TYPE_NONE},          {256, F::ADS_TYPE_NONE},
+        {64, F::ADS_TYPE_ADMOB},        {4, F::ADS_TYPE_ADMOB},
+        {5, F::ADS_TYPE_ADMOB},         {3, F::ADS_TYPE_FAKE},
+        {2, F::ADS_TYPE_FAKE_FALLBACK}, {128 | 1, F::ADS_TYPE_NONE},
+        {8 | 16, F::ADS_TYPE_VUNGLE},   {32 | 64, F::ADS_TYPE_CHARTBOOST},
+        {124, F::ADS_TYPE_ADMOB},       {16, F::ADS_TYPE_ADCOLONY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        EXPECT_EQ(F::adapterTypeFor(c.mask), c.adapter);
+        EXPECT_EQ(factory.getAds(c.mask), nullptr);  // no provider in this build yet
+    }
+}
+
+TEST_F(InterfaceFactoryTest, HandsOutTheSingleAdapters) {
+    EXPECT_EQ(&factory.getGameData(), &GameDataAir::instance());
+    EXPECT_EQ(&factory.getGameAssets(), &GameAssetsAir::instance());
+    EXPECT_EQ(&factory.getGiftiz(), &GiftizFake::instance());
+    IGiftiz& giftiz = factory.getGiftiz();
+    giftiz.init();
+    giftiz.buttonClicked();
+    giftiz.missionComplete();
+    EXPECT_FALSE(giftiz.buttonStatus().has_value());
+}
+
+}  // namespace
