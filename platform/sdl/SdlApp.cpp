@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+
 #include "platform/display/NativeOverlay.h"
 #include "platform/display/Painter.h"
 #include "platform/display/Stage.h"
@@ -16,6 +18,7 @@
 #include "platform/sdl/InputScript.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SdlEventSource.h"
+#include "platform/sdl/SdlFontRasterizer.h"
 #include "platform/sdl/SdlImageDecoder.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/tween/Juggler.h"
@@ -73,6 +76,7 @@ bool SdlApp::setUp(StartHook start) {
     }
 
     if (options_.headless) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         monotonic_ = std::make_unique<VirtualClock>(0);
         wall_ = std::make_unique<FollowingWallClock>(*monotonic_, SystemWallClock().nowMs());
         Clocks::install(monotonic_.get(), wall_.get());
@@ -87,6 +91,12 @@ bool SdlApp::setUp(StartHook start) {
 
     decoder_ = std::make_unique<SdlImageDecoder>();
     ImageDecoder::install(decoder_.get());
+    fonts_ = std::make_unique<SdlFontRasterizer>();
+    if (fonts_->ready()) {
+        FontRasterizer::install(fonts_.get());
+    } else {
+        logLine("system fonts not found: system texts draw nothing");
+    }
 
     stage_ = std::make_shared<Stage>();
     touches_ = std::make_unique<TouchProcessor>(*stage_);
@@ -119,6 +129,8 @@ SdlApp::~SdlApp() {
     touches_.reset();
     stage_.reset();
     if (decoder_ && ImageDecoder::installed() == decoder_.get()) ImageDecoder::install(nullptr);
+    if (fonts_ && FontRasterizer::installed() == fonts_.get()) FontRasterizer::install(nullptr);
+    fonts_.reset();
     window_.reset();
     if (monotonic_) Clocks::install(nullptr, nullptr);
 }

@@ -15,6 +15,7 @@ class Clock;
 class Loop;
 class Painter;
 class SdlEventSource;
+class SdlFontRasterizer;
 class SdlImageDecoder;
 class SdlWindow;
 class Stage;
@@ -30,7 +31,8 @@ class InputScript;
 //
 // Headless runs use SDL's offscreen driver and a virtual clock that advances 1000/60 ms a
 // frame (the wall clock follows it from the real time at start). Installs the clocks, the
-// image decoder and the render backend for its own life and takes them away again.
+// image decoder, the font rasteriser and the render backend for its own life and takes them
+// away again.
 class SdlApp {
 public:
     struct Options {
@@ -90,6 +92,7 @@ private:
     std::unique_ptr<Clock> wall_;
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<SdlImageDecoder> decoder_;
+    std::unique_ptr<SdlFontRasterizer> fonts_;
     std::shared_ptr<Stage> stage_;
     std::unique_ptr<TouchProcessor> touches_;
     std::unique_ptr<SdlEventSource> events_;

@@ -1,0 +1,122 @@
+#include "tests/support/Harness.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/assets/ImageDecoder.h"
+#include "platform/display/BitmapFontRegistry.h"
+#include "platform/display/NativeOverlay.h"
+#include "platform/display/Stage.h"
+#include "platform/media/AudioDevice.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/ErrorHub.h"
+#include "platform/runtime/FileStore.h"
+#include "platform/runtime/Lifecycle.h"
+#include "platform/runtime/TaskQueue.h"
+#include "platform/services/AdNetworkExtension.h"
+#include "platform/services/BackendService.h"
+#include "platform/services/RatePrompt.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/tween/Juggler.h"
+
+namespace test_support {
+
+using platform::TouchPhase;
+
+namespace {
+
+std::string makeTempFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "adventure-harness-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+}  // namespace
+
+Harness::Harness() : Harness(Options{}) {}
+
+Harness::Harness(Options options) : saveDir_(makeTempFolder()) {
+    resetSingletons();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    platform::SdlApp::Options app;
+    app.dataDir = options.dataDir;
+    app.saveDir = saveDir_;
+    app.width = options.width;
+    app.height = options.height;
+    app.headless = true;
+    app_ = platform::SdlApp::create(app, std::move(options.start));
+}
+
+Harness::~Harness() {
+    app_.reset();
+    resetSingletons();
+    std::error_code ec;
+    if (!saveDir_.empty()) std::filesystem::remove_all(saveDir_, ec);
+}
+
+void Harness::resetSingletons() {
+    platform::Juggler::resetForTests();
+    platform::TaskQueue::resetForTests();
+    platform::Lifecycle::resetForTests();
+    platform::NativeOverlay::resetForTests();
+    platform::BitmapFontRegistry::resetForTests();
+    platform::AudioDevice::resetForTests();
+    platform::FileStore::resetForTests();
+    platform::ErrorHub::resetForTests();
+    platform::BackendService::resetForTests();
+    platform::RatePrompt::resetForTests();
+    platform::AdNetworkExtension::resetForTests();
+    platform::ImageDecoder::install(nullptr);
+    platform::Clocks::install(nullptr, nullptr);
+}
+
+platform::Stage& Harness::stage() { return app_->stage(); }
+
+void Harness::step(int frames) {
+    frame_.clear();
+    app_->step(frames);
+}
+
+void Harness::tap(double x, double y) {
+    app_->pointerAtStage(TouchPhase::Began, x, y);
+    app_->pointerAtStage(TouchPhase::Ended, x, y);
+    step(1);
+}
+
+void Harness::press(double x, double y) {
+    app_->pointerAtStage(TouchPhase::Began, x, y);
+    step(1);
+}
+
+void Harness::move(double x, double y) {
+    app_->pointerAtStage(TouchPhase::Moved, x, y);
+    step(1);
+}
+
+void Harness::release(double x, double y) {
+    app_->pointerAtStage(TouchPhase::Ended, x, y);
+    step(1);
+}
+
+std::array<std::uint8_t, 4> Harness::pixel(int x, int y) {
+    int w = app_->window().pixelWidth(), h = app_->window().pixelHeight();
+    if (frame_.empty()) frame_ = app_->capture();
+    if (x < 0 || y < 0 || x >= w || y >= h ||
+        frame_.size() != static_cast<std::size_t>(w) * h * 4) {
+        ADD_FAILURE() << "no pixel at " << x << "," << y << " of a " << w << "x" << h << " frame";
+        return {0, 0, 0, 0};
+    }
+    const std::uint8_t* p = &frame_[(static_cast<std::size_t>(y) * w + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
+
+bool Harness::screenshot(const std::string& path) { return app_->screenshot(path); }
+
+std::optional<std::string> Harness::savedFile(const std::string& name) const {
+    return platform::FileStore::readFile((std::filesystem::path(saveDir_) / name).string());
+}
+
+}  // namespace test_support
