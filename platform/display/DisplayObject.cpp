@@ -31,6 +31,10 @@ void DisplayObject::setScaleX(double v) { scaleX_ = v; }
 void DisplayObject::setScaleY(double v) { scaleY_ = v; }
 void DisplayObject::setRotation(double radians) { rotation_ = radians; }
 
+void DisplayObject::setBlendModeText(const std::string& name) {
+    if (auto mode = blendModeFromName(name)) blendMode_ = *mode;
+}
+
 void DisplayObject::setAlpha(double v) {
     if (std::isnan(v)) v = 0;
     alpha_ = std::clamp(v, 0.0, 1.0);
@@ -73,12 +77,14 @@ void DisplayObject::removeFromParent(bool dispose) {
 }
 
 Matrix DisplayObject::transformationMatrix() const {
-    double cosR = 1, sinR = 0;
-    if (rotation_ != 0) {
-        cosR = std::cos(rotation_);
-        sinR = std::sin(rotation_);
+    Matrix m{scaleX_, 0, 0, scaleY_, 0, 0};
+    if (rotation_ != 0 || skewX_ != 0 || skewY_ != 0) {
+        // Skew turns the x axis by skewY and the y axis by skewX, on top of the rotation.
+        m.a = std::cos(rotation_ + skewY_) * scaleX_;
+        m.b = std::sin(rotation_ + skewY_) * scaleX_;
+        m.c = -std::sin(rotation_ + skewX_) * scaleY_;
+        m.d = std::cos(rotation_ + skewX_) * scaleY_;
     }
-    Matrix m{cosR * scaleX_, sinR * scaleX_, -sinR * scaleY_, cosR * scaleY_, 0, 0};
     m.tx = x_ - pivotX_ * m.a - pivotY_ * m.c;
     m.ty = y_ - pivotX_ * m.b - pivotY_ * m.d;
     return m;
@@ -141,12 +147,15 @@ const PropertyClass& DisplayObject::classProperties() {
             .number<D>("scaleX", &D::scaleX, &D::setScaleX)
             .number<D>("scaleY", &D::scaleY, &D::setScaleY)
             .number<D>("rotation", &D::rotation, &D::setRotation)
+            .number<D>("skewX", &D::skewX, &D::setSkewX)
+            .number<D>("skewY", &D::skewY, &D::setSkewY)
             .number<D>("alpha", &D::alpha, &D::setAlpha)
             .number<D>("width", &D::width, &D::setWidth)
             .number<D>("height", &D::height, &D::setHeight)
             .boolean<D>("visible", &D::visible, &D::setVisible)
             .boolean<D>("touchable", &D::touchable, &D::setTouchable)
-            .text<D>("name", &D::name, &D::setName);
+            .text<D>("name", &D::name, &D::setName)
+            .text<D>("blendMode", &D::blendModeText, &D::setBlendModeText);
         return p;
     }();
     return props;

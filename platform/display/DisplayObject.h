@@ -14,7 +14,7 @@ class DisplayObjectContainer;
 class Stage;
 class Painter;
 
-// A node of the display tree: transform (x, y, pivot, scale, rotation in radians), alpha that
+// A node of the display tree: transform (x, y, pivot, scale, rotation and skew in radians), alpha that
 // multiplies down the tree, visibility, touchability, a name and a blend mode. Owned by its
 // parent through a shared_ptr; knows the parent by a raw pointer. Made with std::make_shared.
 // Non-finite transforms are neither drawn nor hit.
@@ -40,6 +40,10 @@ public:
     void setScale(double v) { setScaleX(v); setScaleY(v); }
     double rotation() const { return rotation_; }  // radians
     void setRotation(double radians);
+    double skewX() const { return skewX_; }  // radians
+    void setSkewX(double radians) { skewX_ = radians; }
+    double skewY() const { return skewY_; }  // radians
+    void setSkewY(double radians) { skewY_ = radians; }
     double alpha() const { return alpha_; }
     void setAlpha(double v);  // clamped to 0..1
     bool visible() const { return visible_; }
@@ -50,6 +54,9 @@ public:
     void setName(const std::string& n) { name_ = n; }
     BlendMode blendMode() const { return blendMode_; }
     void setBlendMode(BlendMode m) { blendMode_ = m; }
+    std::string blendModeText() const { return blendModeName(blendMode_); }
+    // An unknown name leaves the mode as it is.
+    void setBlendModeText(const std::string& name);
 
     // Size of the bounds in the parent's space; setting scales the object to fit.
     virtual double width() const;
@@ -100,6 +107,7 @@ private:
     void setParent(DisplayObjectContainer* parent) { parent_ = parent; }
 
     double x_ = 0, y_ = 0, pivotX_ = 0, pivotY_ = 0, scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+    double skewX_ = 0, skewY_ = 0;
     double alpha_ = 1;
     bool visible_ = true;
     bool touchable_ = true;

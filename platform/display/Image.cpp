@@ -26,10 +26,7 @@ void Image::setTexCoords(int corner, Point uv) {
 
 void Image::render(Painter& painter) {
     if (!texture_) return;
-    const Rect& r = localRect();
-    painter.drawQuad({Point{r.x, r.y}, Point{r.x + r.width, r.y}, Point{r.x, r.y + r.height},
-                      Point{r.x + r.width, r.y + r.height}},
-                     texCoords_, colors(), alphas(), texture_.get());
+    painter.drawQuad(positions(), texCoords_, colors(), alphas(), texture_.get());
 }
 
 const PropertyClass& Image::classProperties() {

@@ -8,11 +8,49 @@
 namespace platform {
 
 namespace {
+
 bool validCorner(int corner) { return corner >= 0 && corner < 4; }
+
+// Whether p lies in triangle abc; edges count as inside.
+bool inTriangle(Point p, Point a, Point b, Point c) {
+    auto side = [](Point u, Point v, Point w) {
+        return (v.x - u.x) * (w.y - u.y) - (v.y - u.y) * (w.x - u.x);
+    };
+    double d1 = side(a, b, p), d2 = side(b, c, p), d3 = side(c, a, p);
+    bool hasNeg = d1 < 0 || d2 < 0 || d3 < 0;
+    bool hasPos = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(hasNeg && hasPos);
+}
+
 }  // namespace
 
-Quad::Quad(double width, double height, std::uint32_t color) : rect_{0, 0, width, height} {
+Quad::Quad(double width, double height, std::uint32_t color) {
+    setLocalRect({0, 0, width, height});
     colors_.fill(color & 0xFFFFFF);
+}
+
+void Quad::setLocalRect(Rect r) {
+    positions_ = {Point{r.x, r.y}, Point{r.x + r.width, r.y}, Point{r.x, r.y + r.height},
+                  Point{r.x + r.width, r.y + r.height}};
+}
+
+Point Quad::vertexPosition(int corner) const {
+    return validCorner(corner) ? positions_[static_cast<std::size_t>(corner)] : Point{};
+}
+
+void Quad::setVertexPosition(int corner, Point position) {
+    if (validCorner(corner)) positions_[static_cast<std::size_t>(corner)] = position;
+}
+
+Rect Quad::localRect() const {
+    double minX = positions_[0].x, maxX = minX, minY = positions_[0].y, maxY = minY;
+    for (const Point& p : positions_) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
 }
 
 void Quad::setColor(std::uint32_t rgb) { colors_.fill(rgb & 0xFFFFFF); }
@@ -36,23 +74,36 @@ void Quad::setVertexAlpha(int corner, double alpha) {
 }
 
 Rect Quad::getBounds(const DisplayObject* targetSpace) const {
-    if (targetSpace == this) return rect_;
-    return transformedBounds(transformationMatrixTo(targetSpace), rect_);
+    if (targetSpace == this) return localRect();
+    Matrix m = transformationMatrixTo(targetSpace);
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        Point p = m.apply(positions_[k]);
+        if (k == 0 || p.x < minX) minX = p.x;
+        if (k == 0 || p.x > maxX) maxX = p.x;
+        if (k == 0 || p.y < minY) minY = p.y;
+        if (k == 0 || p.y > maxY) maxY = p.y;
+    }
+    return {minX, minY, maxX - minX, maxY - minY};
 }
 
 DisplayObject* Quad::hitTest(Point local) {
     if (!visible() || !touchable() || !transformationMatrix().isFinite()) return nullptr;
-    const Rect& r = rect_;
-    bool inside = local.x >= r.x && local.y >= r.y && local.x < r.x + r.width &&
-                  local.y < r.y + r.height;
+    const auto& p = positions_;
+    bool rectangular = p[0].y == p[1].y && p[2].y == p[3].y && p[0].x == p[2].x && p[1].x == p[3].x;
+    if (rectangular) {
+        // Left and top edges inside, right and bottom edges outside.
+        Rect r = localRect();
+        bool inside = local.x >= r.x && local.y >= r.y && local.x < r.x + r.width &&
+                      local.y < r.y + r.height;
+        return inside ? this : nullptr;
+    }
+    bool inside = inTriangle(local, p[0], p[1], p[2]) || inTriangle(local, p[1], p[3], p[2]);
     return inside ? this : nullptr;
 }
 
 void Quad::render(Painter& painter) {
-    const Rect& r = rect_;
-    painter.drawQuad({Point{r.x, r.y}, Point{r.x + r.width, r.y}, Point{r.x, r.y + r.height},
-                      Point{r.x + r.width, r.y + r.height}},
-                     {Point{0, 0}, Point{1, 0}, Point{0, 1}, Point{1, 1}}, colors_, alphas_,
+    painter.drawQuad(positions_, {Point{0, 0}, Point{1, 0}, Point{0, 1}, Point{1, 1}}, colors_, alphas_,
                      nullptr);
 }
 

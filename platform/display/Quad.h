@@ -8,8 +8,9 @@
 namespace platform {
 
 // A rectangle of colour, w x h stage units, with a colour (0xRRGGBB) and an alpha per corner.
-// Corners are numbered 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right. Hit testing
-// ignores alpha: a quad of alpha 0 is invisible but still takes touches.
+// Corners are numbered 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right; each corner can
+// be moved on its own (the quad is drawn as triangles 0-1-2 and 1-3-2). Hit testing ignores
+// alpha: a quad of alpha 0 is invisible but still takes touches.
 class Quad : public DisplayObject {
 public:
     Quad(double width, double height, std::uint32_t color = 0xFFFFFF);
@@ -22,8 +23,11 @@ public:
     double vertexAlpha(int corner) const;
     void setVertexAlpha(int corner, double alpha);  // clamped to 0..1
 
-    // The rectangle the quad spans in its own space.
-    const Rect& localRect() const { return rect_; }
+    // A corner's position in the quad's own space.
+    Point vertexPosition(int corner) const;
+    void setVertexPosition(int corner, Point position);
+    // The rectangle the corners span in the quad's own space.
+    Rect localRect() const;
 
     Rect getBounds(const DisplayObject* targetSpace) const override;
     DisplayObject* hitTest(Point local) override;
@@ -33,12 +37,14 @@ public:
     static const PropertyClass& classProperties();
 
 protected:
-    void setLocalRect(Rect r) { rect_ = r; }
+    // Puts the corners on the rectangle r.
+    void setLocalRect(Rect r);
+    const std::array<Point, 4>& positions() const { return positions_; }
     const std::array<std::uint32_t, 4>& colors() const { return colors_; }
     const std::array<double, 4>& alphas() const { return alphas_; }
 
 private:
-    Rect rect_;
+    std::array<Point, 4> positions_;
     std::array<std::uint32_t, 4> colors_;
     std::array<double, 4> alphas_{1, 1, 1, 1};
 };

@@ -165,9 +165,44 @@ TEST_F(DisplayTreeTest, PropertiesByName) {
     EXPECT_NEAR(q->scaleY(), 0.5, 1e-9);
     EXPECT_TRUE(q->setProperty("color", double(0x123456)));
     EXPECT_EQ(q->color(), 0x123456u);
+    EXPECT_TRUE(q->setProperty("blendMode", std::string("add")));
+    EXPECT_EQ(q->blendMode(), BlendMode::Add);
+    q->setProperty("blendMode", std::string("sparkle"));  // unknown: unchanged
+    EXPECT_EQ(text(q->getProperty("blendMode")), "sadd");
     q->setProperty("alpha", 7.0);
     EXPECT_EQ(q->alpha(), 1);
     EXPECT_FALSE(q->setProperty("nonsense", 1.0));
+}
+
+TEST_F(DisplayTreeTest, QuadHitsItsCornersShapeWithOpenRightAndBottomEdges) {
+    auto q = std::make_shared<Quad>(10, 10);
+    EXPECT_EQ(q->hitTest({0, 0}), q.get());
+    EXPECT_EQ(q->hitTest({9.99, 9.99}), q.get());
+    EXPECT_EQ(q->hitTest({10, 5}), nullptr);
+    EXPECT_EQ(q->hitTest({5, 10}), nullptr);
+    // Right-hand corners folded in: a trapezoid half as wide.
+    q->setVertexPosition(1, {5, 2.5});
+    q->setVertexPosition(3, {5, 7.5});
+    EXPECT_EQ(q->hitTest({2, 5}), q.get());
+    EXPECT_EQ(q->hitTest({4.5, 1}), nullptr);
+    EXPECT_EQ(q->hitTest({8, 5}), nullptr);
+    expectRect(q->getBounds(q.get()), 0, 0, 5, 10);
+    q->setScaleX(2);
+    EXPECT_NEAR(q->width(), 10, 1e-9);
+}
+
+TEST_F(DisplayTreeTest, SkewShearsTheAxes) {
+    auto q = std::make_shared<Quad>(10, 10);
+    q->setSkewX(kPi / 4);  // the y axis turns by 45 degrees, like a rotation of that axis alone
+    Point p = q->transformationMatrix().apply({0, 10});
+    EXPECT_NEAR(p.x, -10 * std::sin(kPi / 4), 1e-9);
+    EXPECT_NEAR(p.y, 10 * std::cos(kPi / 4), 1e-9);
+    q->setSkewX(0);
+    q->setRotation(kPi / 2);
+    q->setSkewY(0);
+    p = q->transformationMatrix().apply({10, 0});
+    EXPECT_NEAR(p.x, 0, 1e-9);
+    EXPECT_NEAR(p.y, 10, 1e-9);
 }
 
 TEST_F(DisplayTreeTest, NonFiniteTransformsAreNeitherHitNorCountedInBounds) {
