@@ -6,7 +6,7 @@ namespace {
 
 // Decodes nothing, so no sound exists to be played.
 class SilentAudioDevice final : public AudioDevice {
-public:
+  public:
     std::optional<SoundId> loadSound(const std::string&) override { return std::nullopt; }
     void unloadSound(SoundId) override {}
     double lengthMs(SoundId) const override { return 0; }
@@ -30,6 +30,8 @@ std::shared_ptr<AudioDevice> AudioDevice::current() {
     return device;
 }
 
-void AudioDevice::install(std::shared_ptr<AudioDevice> device) { slot() = std::move(device); }
+void AudioDevice::install(std::shared_ptr<AudioDevice> device) {
+    slot() = std::move(device);
+}
 
 }  // namespace platform

@@ -18,7 +18,8 @@ std::shared_ptr<ChannelTween> ChannelTween::start(const std::shared_ptr<SoundCha
                                                   double toVolume, double durationSec,
                                                   Callback onComplete) {
     if (!channel) return nullptr;
-    auto tween = std::make_shared<ChannelTween>(channel, toVolume, durationSec, std::move(onComplete));
+    auto tween =
+        std::make_shared<ChannelTween>(channel, toVolume, durationSec, std::move(onComplete));
     if (auto running = channel->volumeTween_.lock()) running->cancel();
     channel->volumeTween_ = tween;
     tween->fromVolume_ = channel->volume();
@@ -44,8 +45,8 @@ void ChannelTween::cancel() {
 
 void ChannelTween::schedule() {
     auto self = shared_from_this();  // the queued tick keeps the tween alive
-    task_ = TaskQueue::main().postAt(Clocks::monotonic().nowMs() + kTickMs,
-                                     [self] { self->tick(); });
+    task_ =
+        TaskQueue::main().postAt(Clocks::monotonic().nowMs() + kTickMs, [self] { self->tick(); });
 }
 
 void ChannelTween::tick() {

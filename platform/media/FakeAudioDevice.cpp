@@ -23,8 +23,8 @@ double FakeAudioDevice::lengthMs(SoundId id) const {
     return it == sounds_.end() ? 0 : it->second;
 }
 
-std::optional<Playback> FakeAudioDevice::play(SoundId id, double startMs, int loops,
-                                              double volume, FinishedFn onFinished) {
+std::optional<Playback> FakeAudioDevice::play(SoundId id, double startMs, int loops, double volume,
+                                              FinishedFn onFinished) {
     if (!sounds_.contains(id)) return std::nullopt;
     auto playback = channels_.reserve(std::move(onFinished));
     if (!playback) return std::nullopt;

@@ -17,7 +17,9 @@ std::shared_ptr<Sound> Sound::fromBytes(const std::string& bytes,
 Sound::Sound(std::shared_ptr<AudioDevice> device, AudioDevice::SoundId id)
     : device_(std::move(device)), id_(id), lengthMs_(device_->lengthMs(id)) {}
 
-Sound::~Sound() { device_->unloadSound(id_); }
+Sound::~Sound() {
+    device_->unloadSound(id_);
+}
 
 std::shared_ptr<SoundChannel> Sound::play(double startMs, int loops, SoundTransform transform) {
     auto channel =

@@ -10,7 +10,9 @@ namespace platform {
 
 namespace {
 
-double saneVolume(double volume) { return std::isfinite(volume) ? std::max(0.0, volume) : 0; }
+double saneVolume(double volume) {
+    return std::isfinite(volume) ? std::max(0.0, volume) : 0;
+}
 
 }  // namespace
 
@@ -25,10 +27,10 @@ SoundChannel::SoundChannel(std::shared_ptr<const Sound> sound, double startMs, i
 bool SoundChannel::start() {
     if (playing_) return true;
     std::weak_ptr<SoundChannel> weak = weak_from_this();
-    const auto playback = sound_->device()->play(sound_->id(), startMs_, loops_, transform_.volume,
-                                                 [weak] {
-                                                     if (auto self = weak.lock()) self->finished();
-                                                 });
+    const auto playback =
+        sound_->device()->play(sound_->id(), startMs_, loops_, transform_.volume, [weak] {
+            if (auto self = weak.lock()) self->finished();
+        });
     if (!playback) return false;
     playback_ = *playback;
     playing_ = true;

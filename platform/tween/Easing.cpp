@@ -67,17 +67,25 @@ Easing::Fn Easing::byName(std::string_view name) {
     return &Easing::quadOut;
 }
 
-double Easing::linear(double t) { return t; }
+double Easing::linear(double t) {
+    return t;
+}
 
-double Easing::quadIn(double t) { return t * t; }
+double Easing::quadIn(double t) {
+    return t * t;
+}
 
-double Easing::quadOut(double t) { return t * (2 - t); }
+double Easing::quadOut(double t) {
+    return t * (2 - t);
+}
 
 double Easing::quadInOut(double t) {
     return t < 0.5 ? 2 * t * t : -1 + (4 - 2 * t) * t;
 }
 
-double Easing::strongIn(double t) { return t * t * t * t * t; }
+double Easing::strongIn(double t) {
+    return t * t * t * t * t;
+}
 
 double Easing::strongOut(double t) {
     const double u = t - 1;
@@ -125,7 +133,9 @@ double Easing::bounceOut(double t) {
     return k * t * t + 0.984375;
 }
 
-double Easing::bounceIn(double t) { return 1 - bounceOut(1 - t); }
+double Easing::bounceIn(double t) {
+    return 1 - bounceOut(1 - t);
+}
 
 double Easing::bounceInOut(double t) {
     return t < 0.5 ? 0.5 * bounceIn(2 * t) : 0.5 * bounceOut(2 * t - 1) + 0.5;

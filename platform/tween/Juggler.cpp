@@ -25,10 +25,12 @@ Juggler& Juggler::main() {
     return *instance;
 }
 
-void Juggler::resetForTests() { mainInstance().reset(); }
+void Juggler::resetForTests() {
+    mainInstance().reset();
+}
 
 Juggler::~Juggler() {
-    for (auto& tween : tweens_) detach(*tween);
+    purge();
 }
 
 void Juggler::add(std::shared_ptr<Tween> tween) {
@@ -70,19 +72,27 @@ bool Juggler::containsTweens(const PropertyHolder* target) const {
 
 Juggler::CallId Juggler::delayCall(std::function<void()> fn, int frames) {
     const CallId id = nextCallId_++;
-    calls_.push_back(std::make_shared<DelayedCall>(
-        DelayedCall{id, std::max(1, frames), frame_, std::move(fn)}));
+    calls_.push_back(
+        std::make_shared<DelayedCall>(DelayedCall{id, std::max(1, frames), frame_, std::move(fn)}));
     return id;
 }
 
 void Juggler::cancelDelayedCall(CallId id) {
-    std::erase_if(calls_, [id](const auto& call) { return call->id == id; });
+    const auto it = std::find_if(calls_.begin(), calls_.end(),
+                                 [id](const auto& call) { return call->id == id; });
+    if (it == calls_.end()) return;
+    const auto released = *it;  // dies after the list is consistent again
+    calls_.erase(it);
 }
 
 void Juggler::purge() {
-    for (auto& tween : tweens_) detach(*tween);
+    // What the tweens and calls hold may be released here and call back into the juggler, so
+    // the lists are emptied before they die.
+    auto tweens = std::move(tweens_);
+    auto calls = std::move(calls_);
     tweens_.clear();
     calls_.clear();
+    for (auto& tween : tweens) detach(*tween);
 }
 
 void Juggler::advanceFrame() {
@@ -146,9 +156,9 @@ void Juggler::begin(const std::shared_ptr<Tween>& tween, PropertyHolder& target)
             !sameOwner(other->target_, tween->target_)) {
             continue;
         }
-        const bool overlaps =
-            std::any_of(tween->properties_.begin(), tween->properties_.end(),
-                        [&other](const Tween::Property& p) { return p.valid && other->animates(p.name); });
+        const bool overlaps = std::any_of(
+            tween->properties_.begin(), tween->properties_.end(),
+            [&other](const Tween::Property& p) { return p.valid && other->animates(p.name); });
         if (overlaps) {
             detach(*other);
             any = true;
@@ -165,7 +175,15 @@ void Juggler::detach(Tween& tween) {
 }
 
 void Juggler::eraseDetached() {
-    std::erase_if(tweens_, [this](const auto& tween) { return tween->juggler_ != this; });
+    // Tweens released here may hold the last reference to an object whose teardown calls back
+    // into the juggler: they die once the list is consistent.
+    std::vector<std::shared_ptr<Tween>> kept;
+    std::vector<std::shared_ptr<Tween>> released;
+    kept.reserve(tweens_.size());
+    for (auto& tween : tweens_) {
+        (tween->juggler_ == this ? kept : released).push_back(std::move(tween));
+    }
+    tweens_.swap(kept);
 }
 
 }  // namespace platform

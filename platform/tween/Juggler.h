@@ -21,7 +21,7 @@ namespace platform {
 // at once. Every callback is guarded by the error hub, and a tween's target is held alive while
 // the juggler calls into it.
 class Juggler {
-public:
+  public:
     using CallId = std::uint64_t;
 
     static Juggler& main();
@@ -50,7 +50,7 @@ public:
     void purge();
     void advanceFrame();
 
-private:
+  private:
     struct DelayedCall {
         CallId id;
         int framesLeft;

@@ -22,12 +22,12 @@ class Juggler;
 // counts as 1 frame. The target is held weakly: when it is gone, the tween ends without
 // completing. Properties that the target lacks or that are not numbers are skipped.
 class Tween : public std::enable_shared_from_this<Tween> {
-public:
+  public:
     using Callback = std::function<void()>;
 
     // target: must be owned by a shared_ptr. easing: a "Class.member" name (see Easing).
-    static std::shared_ptr<Tween> create(const std::shared_ptr<PropertyHolder>& target,
-                                         int frames, std::string_view easing = "");
+    static std::shared_ptr<Tween> create(const std::shared_ptr<PropertyHolder>& target, int frames,
+                                         std::string_view easing = "");
 
     Tween(const std::shared_ptr<PropertyHolder>& target, int frames, std::string_view easing);
     Tween(const Tween&) = delete;
@@ -66,7 +66,7 @@ public:
     bool isBegun() const { return state_ == State::Running || state_ == State::Done; }
     bool isComplete() const { return completed_; }
 
-private:
+  private:
     friend class Juggler;
     enum class State { Idle, Waiting, Running, Done };
     struct Property {

@@ -1,5 +1,3 @@
-#include "platform/sdl/SdlAudio.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +10,7 @@
 #include "platform/media/SoundChannel.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/TaskQueue.h"
+#include "platform/sdl/SdlAudio.h"
 
 namespace {
 
@@ -59,7 +58,7 @@ TEST(SdlAudioGain, ScalesAndClipsSamples) {
 }
 
 class SdlAudioTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         audio = SdlAudio::open(2);
@@ -96,15 +95,13 @@ TEST_F(SdlAudioTest, PlaysAGeneratedWaveToItsEndAndReportsOnTheMainQueue) {
     ASSERT_TRUE(stopped && channel);
     EXPECT_EQ(sound->play(), nullptr) << "both channels are busy";
     int completions = 0;
-    channel->addEventListener(platform::event_type::kSoundComplete,
-                              platform::EventHandler(this, 1, [&](platform::Event&) {
-                                  ++completions;
-                              }));
+    channel->addEventListener(
+        platform::event_type::kSoundComplete,
+        platform::EventHandler(this, 1, [&](platform::Event&) { ++completions; }));
     bool stoppedCompleted = false;
-    stopped->addEventListener(platform::event_type::kSoundComplete,
-                              platform::EventHandler(this, 2, [&](platform::Event&) {
-                                  stoppedCompleted = true;
-                              }));
+    stopped->addEventListener(
+        platform::event_type::kSoundComplete,
+        platform::EventHandler(this, 2, [&](platform::Event&) { stoppedCompleted = true; }));
     stopped->stop();
     EXPECT_NE(sound->play(), nullptr) << "a stopped channel is free at once";
 

@@ -23,7 +23,7 @@ using platform::SoundTransform;
 constexpr double kFrameMs = 1000.0 / 60;
 
 class SoundTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         platform::Clocks::install(&clock, &clock);
         device->setDefaultLengthMs(1000);
@@ -45,10 +45,9 @@ protected:
     }
     // Counts the channel's "soundComplete" events.
     void countCompletions(const std::shared_ptr<SoundChannel>& channel, int& count) {
-        channel->addEventListener(platform::event_type::kSoundComplete,
-                                  platform::EventHandler(this, ++tag, [&count](platform::Event&) {
-                                      ++count;
-                                  }));
+        channel->addEventListener(
+            platform::event_type::kSoundComplete,
+            platform::EventHandler(this, ++tag, [&count](platform::Event&) { ++count; }));
     }
 
     platform::VirtualClock clock{1000};

@@ -1,8 +1,8 @@
-#include "platform/tween/Easing.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "platform/tween/Easing.h"
 
 using platform::Easing;
 
@@ -16,16 +16,16 @@ struct CurveCase {
 
 TEST(Easing, CurvesMatchTheStandardEquations) {
     const CurveCase cases[] = {
-        {"Linear.easeNone", 0.5},          {"Linear.easeInOut", 0.5},
-        {"Quad.easeIn", 0.25},             {"Quad.easeOut", 0.75},
-        {"Quad.easeInOut", 0.5},           {"Strong.easeIn", 0.03125},
-        {"Strong.easeOut", 0.96875},       {"Strong.easeInOut", 0.5},
-        {"Back.easeIn", -0.0876975},       {"Back.easeOut", 1.0876975},
-        {"Back.easeInOut", 0.5},           {"Bounce.easeIn", 0.234375},
-        {"Bounce.easeOut", 0.765625},      {"Bounce.easeInOut", 0.5},
-        {"BackIn.easeNone", -0.0876975},   {"BackOut.easeIn", 1.0876975},
-        {"BackInOut.easeOut", 0.5},        {"BounceIn.easeOut", 0.234375},
-        {"BounceOut.easeIn", 0.765625},    {"BounceInOut.easeNone", 0.5},
+        {"Linear.easeNone", 0.5},        {"Linear.easeInOut", 0.5},
+        {"Quad.easeIn", 0.25},           {"Quad.easeOut", 0.75},
+        {"Quad.easeInOut", 0.5},         {"Strong.easeIn", 0.03125},
+        {"Strong.easeOut", 0.96875},     {"Strong.easeInOut", 0.5},
+        {"Back.easeIn", -0.0876975},     {"Back.easeOut", 1.0876975},
+        {"Back.easeInOut", 0.5},         {"Bounce.easeIn", 0.234375},
+        {"Bounce.easeOut", 0.765625},    {"Bounce.easeInOut", 0.5},
+        {"BackIn.easeNone", -0.0876975}, {"BackOut.easeIn", 1.0876975},
+        {"BackInOut.easeOut", 0.5},      {"BounceIn.easeOut", 0.234375},
+        {"BounceOut.easeIn", 0.765625},  {"BounceInOut.easeNone", 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

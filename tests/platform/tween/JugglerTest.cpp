@@ -1,11 +1,10 @@
-#include "platform/tween/Juggler.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/runtime/ErrorHub.h"
+#include "platform/tween/Juggler.h"
 #include "tests/platform/tween/TweenTestHolder.h"
 
 namespace {
@@ -15,7 +14,7 @@ using platform::Tween;
 using tween_test::Holder;
 
 class JugglerTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         Juggler::resetForTests();
         platform::ErrorHub::resetForTests();
@@ -230,6 +229,60 @@ TEST_F(JugglerTest, MainIsOneInstanceUntilReset) {
     EXPECT_TRUE(Juggler::main().containsTweens(h.get()));
     Juggler::resetForTests();
     EXPECT_FALSE(Juggler::main().containsTweens(h.get()));
+}
+
+}  // namespace
+
+namespace {
+
+// Holds the last reference to an object whose teardown removes its tweens, as a display
+// object's does.
+struct TearsDownTweens {
+    platform::Juggler& juggler;
+    std::shared_ptr<Holder> target;
+    ~TearsDownTweens() { juggler.removeTweensOf(target.get()); }
+};
+
+TEST_F(JugglerTest, ReleasingTweensMayReenterTheJuggler) {
+    for (const char* how : {"purge", "removeTweensOf", "remove", "cancelDelayedCall"}) {
+        SCOPED_TRACE(how);
+        std::vector<std::shared_ptr<Holder>> targets;
+        std::shared_ptr<Tween> first;
+        for (int i = 0; i < 4; ++i) {
+            auto h = Holder::make(0);
+            targets.push_back(h);
+            auto owner = std::make_shared<TearsDownTweens>(TearsDownTweens{juggler, h});
+            auto t = linear(h, 10, "x", 10);
+            t->onUpdate([owner] {});
+            juggler.add(t);
+            juggler.add(linear(h, 10, "y", 10, 5));
+            if (i == 0) first = t;
+        }
+        const auto call = juggler.delayCall(
+            [owner = std::make_shared<TearsDownTweens>(TearsDownTweens{juggler, targets[1]})] {},
+            5);
+        const std::string what = how;
+        if (what == "purge") {
+            juggler.purge();
+        } else if (what == "removeTweensOf") {
+            for (auto& h : targets) juggler.removeTweensOf(h.get());
+        } else if (what == "remove") {
+            auto t = first;
+            first.reset();
+            juggler.remove(t);
+            t.reset();  // the last reference: its callback's owner removes the target's tweens
+            EXPECT_FALSE(juggler.containsTweens(targets[0].get()));
+            juggler.purge();
+        } else {
+            juggler.cancelDelayedCall(call);
+            EXPECT_FALSE(juggler.containsTweens(targets[1].get()));
+            juggler.purge();
+        }
+        first.reset();
+        step(2);
+        for (auto& h : targets) EXPECT_FALSE(juggler.containsTweens(h.get()));
+        juggler.purge();
+    }
 }
 
 }  // namespace

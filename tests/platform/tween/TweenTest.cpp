@@ -1,5 +1,3 @@
-#include "platform/tween/Tween.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "platform/runtime/ErrorHub.h"
 #include "platform/tween/Juggler.h"
+#include "platform/tween/Tween.h"
 #include "tests/platform/tween/TweenTestHolder.h"
 
 namespace {
@@ -16,7 +15,7 @@ using platform::Tween;
 using tween_test::Holder;
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override { platform::ErrorHub::resetForTests(); }
     void step(int frames) {
         for (int i = 0; i < frames; ++i) juggler.advanceFrame();
@@ -29,7 +28,8 @@ TEST_F(TweenTest, LandsOnItsEndValueInItsLastFrameAndCompletesOnce) {
         int frames;
         int delay;
     };
-    for (const Case c : {Case{1, 0}, Case{2, 0}, Case{30, 0}, Case{30, 1}, Case{8, 8}, Case{0, 0}}) {
+    for (const Case c :
+         {Case{1, 0}, Case{2, 0}, Case{30, 0}, Case{30, 1}, Case{8, 8}, Case{0, 0}}) {
         SCOPED_TRACE("frames " + std::to_string(c.frames) + " delay " + std::to_string(c.delay));
         const int last = c.delay + std::max(1, c.frames);
         auto h = Holder::make(0);
