@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/display/DisplayObjectContainer.h"
+
+class GameStateBase;
+class GameStateMachine;
+
+// The base of a sub-screen that works on the objects of the current screen. The machine never
+// adds it to the display tree. The two references are not owned.
+class GameMiniStateBase : public platform::Sprite {
+public:
+    GameStateMachine* gameStateMachine() const { return _gameStateMachine; }
+
+    void dispose() override { platform::Sprite::dispose(); }
+    virtual void init(GameStateMachine* gameStateMachine, GameStateBase* gameStateParent) {
+        _gameStateMachine = gameStateMachine;
+        _gameStateParent = gameStateParent;
+    }
+
+protected:
+    GameStateMachine* _gameStateMachine = nullptr;
+    GameStateBase* _gameStateParent = nullptr;
+};
