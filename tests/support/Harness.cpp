@@ -47,6 +47,8 @@ Harness::Harness(Options options) : saveDir_(makeTempFolder()) {
     app.width = options.width;
     app.height = options.height;
     app.headless = true;
+    app.scriptFile = options.scriptFile;
+    app.keepRunningUnfocused = options.keepRunningUnfocused;
     app_ = platform::SdlApp::create(app, std::move(options.start));
 }
 

@@ -24,6 +24,8 @@ public:
         int width = 1024;  // window pixels
         int height = 600;
         std::string dataDir = ADVENTURE_SOURCE_DATA;
+        std::string scriptFile;  // input to replay, as the executable's --script
+        bool keepRunningUnfocused = false;
         // Puts what the test needs on the stage; none leaves the stage empty.
         platform::SdlApp::StartHook start;
     };
