@@ -3,10 +3,13 @@
 #include <cmath>
 
 #include "platform/display/Painter.h"
+#include "platform/display/TextField.h"
 
 namespace platform {
 
 NativeTextBox::NativeTextBox(double width, double height) : width_(width), height_(height) {}
+
+NativeTextBox::~NativeTextBox() = default;
 
 void NativeTextBox::setText(const std::string& text) { text_ = text; }
 
@@ -24,6 +27,19 @@ bool NativeTextBox::hitsOwnContent(Point local) const {
 
 void NativeTextBox::render(Painter& painter) {
     NativeObject::render(painter);
+    if (!text_.empty()) {
+        if (!field_) field_ = std::make_shared<TextField>(width_, height_);
+        // Setters that do not change anything keep the field's rasterised text.
+        if (field_->boxWidth() != width_) field_->setWidth(width_);
+        if (field_->boxHeight() != height_) field_->setHeight(height_);
+        field_->setText(text_);
+        field_->setFontName("_sans");
+        field_->setFontSize(size_);
+        field_->setColor(color_);
+        field_->setHAlign(centered_ ? HAlign::Center : HAlign::Left);
+        field_->setVAlign(VAlign::Top);  // lines start at the top of the box
+        painter.drawObject(*field_);
+    }
     if (!border_) return;
     // A one-pixel frame just inside the box.
     const std::uint32_t c = borderColor_;

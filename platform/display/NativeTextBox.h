@@ -8,11 +8,15 @@
 
 namespace platform {
 
+class TextField;
+
 // A box of text on the native overlay, in window pixels: UTF-8 text (line breaks kept), a
 // size in pixels, a colour, lines centred when centered, and an optional one-pixel border.
+// The text is drawn by a TextField in the system sans font.
 class NativeTextBox : public NativeObject {
 public:
     NativeTextBox(double width, double height);
+    ~NativeTextBox() override;
 
     double width() const { return width_; }
     void setWidth(double v) { width_ = v; }
@@ -46,6 +50,7 @@ private:
     bool centered_ = false;
     bool border_ = false;
     std::uint32_t borderColor_ = 0x000000;
+    std::shared_ptr<TextField> field_;  // made when first drawn
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/display/FontRasterizer.h"
 #include "platform/display/NativeBitmap.h"
 #include "platform/display/NativeTextBox.h"
 #include "platform/display/Painter.h"
@@ -14,6 +15,26 @@
 namespace {
 
 using namespace platform;
+
+// Every glyph is a solid block half the size wide and the ascent high.
+class BlockRasterizer : public FontRasterizer {
+public:
+    FontMetrics metrics(const FontRequest& f) override {
+        return {f.pixelSize * 3 / 4, f.pixelSize / 4, f.pixelSize};
+    }
+    double advance(const FontRequest& f, char32_t) override { return f.pixelSize / 2; }
+    bool hasGlyph(const FontRequest&, char32_t) override { return true; }
+    std::shared_ptr<const GlyphBitmap> glyph(const FontRequest& f, char32_t cp) override {
+        auto g = std::make_shared<GlyphBitmap>();
+        g->advance = advance(f, cp);
+        if (cp == U' ') return g;
+        g->width = static_cast<int>(g->advance);
+        g->height = metrics(f).ascent;
+        g->originY = g->height;
+        g->rgba.assign(std::size_t(g->width) * g->height * 4, 255);
+        return g;
+    }
+};
 
 class NativeOverlayTest : public ::testing::Test {
 protected:
@@ -99,6 +120,30 @@ TEST_F(NativeOverlayTest, DrawsInWindowPixelsWithScaleAndAlpha) {
     EXPECT_FLOAT_EQ(v[3].y, 18);
     EXPECT_NEAR(gpu.windowPixel(1, 12)[0], 128, 1);
     EXPECT_EQ(gpu.windowPixel(7, 12)[0], 0);
+}
+
+TEST_F(NativeOverlayTest, TextBoxDrawsCentredTextInsideItsBorder) {
+    BlockRasterizer fonts;
+    FontRasterizer::install(&fonts);
+    auto box = std::make_shared<NativeTextBox>(40, 20);
+    box->setText("AB");  // two blocks, 8 pixels wide together, centred: x 16..24
+    box->setSize(8);
+    box->setCentered(true);
+    box->setBorder(true);
+    box->setColor(0x000000);
+    overlay().addChild(box);
+    Painter painter(&gpu);
+    gpu.clear(1, 1, 1, 1);
+    overlay().render(painter);
+    FontRasterizer::install(nullptr);
+    EXPECT_EQ(gpu.windowPixel(0, 10)[0], 0);   // left border
+    EXPECT_EQ(gpu.windowPixel(39, 10)[0], 0);  // right border
+    EXPECT_EQ(gpu.windowPixel(40, 10)[0], 255);
+    EXPECT_EQ(gpu.windowPixel(5, 3)[0], 255);  // no text there
+    int dark = 0;
+    for (int x = 1; x < 39; ++x) dark += gpu.windowPixel(x, 3)[0] < 128;
+    EXPECT_EQ(dark, 8);
+    EXPECT_LT(gpu.windowPixel(20, 3)[0], 128);
 }
 
 TEST_F(NativeOverlayTest, TweensDriveOverlayProperties) {
