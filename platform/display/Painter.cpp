@@ -59,8 +59,13 @@ void Painter::begin(const Matrix& base, double alpha, BlendMode mode) {
 }
 
 void Painter::drawObject(DisplayObject& object) {
-    if (!object.hasVisibleArea()) return;
-    pushState(object.transformationMatrix(), object.alpha(), object.blendMode());
+    // The same test as hasVisibleArea, with the matrix computed once.
+    if (!object.visible() || object.alpha() == 0 || object.scaleX() == 0 || object.scaleY() == 0) {
+        return;
+    }
+    Matrix m = object.transformationMatrix();
+    if (!m.isFinite()) return;
+    pushState(m, object.alpha(), object.blendMode());
     object.render(*this);
     popState();
 }

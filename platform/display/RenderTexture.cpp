@@ -51,7 +51,9 @@ void RenderTexture::endDraw() {
 void RenderTexture::draw(DisplayObject& object, const Matrix& matrix, double alpha) {
     RenderBackend* backend = RenderContext::backend();
     if (!backend || root()->gpuId() == 0) return;
-    if (!object.visible() || !matrix.isFinite()) return;
+    // The object's own visibility does not matter here (a hidden layer can be captured);
+    // hidden descendants stay hidden.
+    if (!matrix.isFinite()) return;
     beginDraw();
     DrawScope scope{*this};
     painter_->pushState(matrix, alpha * object.alpha(), object.blendMode());

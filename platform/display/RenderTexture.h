@@ -24,7 +24,8 @@ public:
     static std::shared_ptr<RenderTexture> create(double width, double height, double scale = 1);
 
     // Draws object (and its subtree) with matrix as its transform into this texture's space
-    // (stage units of the texture), its own transform ignored, and alpha times its own alpha.
+    // (stage units of the texture), its own transform and visibility ignored, and alpha times
+    // its own alpha.
     void draw(DisplayObject& object, const Matrix& matrix, double alpha = 1);
     // Draws object with its own transform.
     void draw(DisplayObject& object);

@@ -229,6 +229,7 @@ TEST_F(PainterTest, RenderTextureDrawsWithTheGivenTransformAndBundles) {
     auto rt = RenderTexture::create(16, 16, 2);  // 32 x 32 pixels
     auto red = std::make_shared<Quad>(4, 4, 0xFF0000);
     red->setX(100);  // its own position is not used by draw with a matrix
+    red->setVisible(false);  // nor its own visibility
     rt->drawBundled([&] {
         rt->draw(*red, Matrix{1, 0, 0, 1, 8, 0}, 1);
         rt->draw(*red, Matrix{1, 0, 0, 1, 0, 8}, 1);
