@@ -11,11 +11,16 @@ enum class BlendMode { Auto, None, Normal, Add, Multiply };
 // "auto", "none", "normal", "add", "multiply".
 inline const char* blendModeName(BlendMode mode) {
     switch (mode) {
-        case BlendMode::Auto: return "auto";
-        case BlendMode::None: return "none";
-        case BlendMode::Normal: return "normal";
-        case BlendMode::Add: return "add";
-        case BlendMode::Multiply: return "multiply";
+        case BlendMode::Auto:
+            return "auto";
+        case BlendMode::None:
+            return "none";
+        case BlendMode::Normal:
+            return "normal";
+        case BlendMode::Add:
+            return "add";
+        case BlendMode::Multiply:
+            return "multiply";
     }
     return "auto";
 }

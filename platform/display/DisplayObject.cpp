@@ -23,13 +23,27 @@ Matrix toRootMatrix(const DisplayObject* object) {
 DisplayObject::DisplayObject() = default;
 DisplayObject::~DisplayObject() = default;
 
-void DisplayObject::setX(double v) { x_ = v; }
-void DisplayObject::setY(double v) { y_ = v; }
-void DisplayObject::setPivotX(double v) { pivotX_ = v; }
-void DisplayObject::setPivotY(double v) { pivotY_ = v; }
-void DisplayObject::setScaleX(double v) { scaleX_ = v; }
-void DisplayObject::setScaleY(double v) { scaleY_ = v; }
-void DisplayObject::setRotation(double radians) { rotation_ = radians; }
+void DisplayObject::setX(double v) {
+    x_ = v;
+}
+void DisplayObject::setY(double v) {
+    y_ = v;
+}
+void DisplayObject::setPivotX(double v) {
+    pivotX_ = v;
+}
+void DisplayObject::setPivotY(double v) {
+    pivotY_ = v;
+}
+void DisplayObject::setScaleX(double v) {
+    scaleX_ = v;
+}
+void DisplayObject::setScaleY(double v) {
+    scaleY_ = v;
+}
+void DisplayObject::setRotation(double radians) {
+    rotation_ = radians;
+}
 
 void DisplayObject::setBlendModeText(const std::string& name) {
     if (auto mode = blendModeFromName(name)) blendMode_ = *mode;
@@ -40,8 +54,12 @@ void DisplayObject::setAlpha(double v) {
     alpha_ = std::clamp(v, 0.0, 1.0);
 }
 
-double DisplayObject::width() const { return getBounds(parent_).width; }
-double DisplayObject::height() const { return getBounds(parent_).height; }
+double DisplayObject::width() const {
+    return getBounds(parent_).width;
+}
+double DisplayObject::height() const {
+    return getBounds(parent_).height;
+}
 
 void DisplayObject::setWidth(double v) {
     // Measure at scale 1 so that the new scale fits the unscaled size.
@@ -132,9 +150,13 @@ bool DisplayObject::hasVisibleArea() const {
            transformationMatrix().isFinite();
 }
 
-EventDispatcher* DisplayObject::bubbleParent() const { return parent_; }
+EventDispatcher* DisplayObject::bubbleParent() const {
+    return parent_;
+}
 
-std::shared_ptr<void> DisplayObject::keepAlive() { return weak_from_this().lock(); }
+std::shared_ptr<void> DisplayObject::keepAlive() {
+    return weak_from_this().lock();
+}
 
 const PropertyClass& DisplayObject::classProperties() {
     static const PropertyClass props = [] {
@@ -161,6 +183,8 @@ const PropertyClass& DisplayObject::classProperties() {
     return props;
 }
 
-const PropertyClass& DisplayObject::propertyClass() const { return classProperties(); }
+const PropertyClass& DisplayObject::propertyClass() const {
+    return classProperties();
+}
 
 }  // namespace platform

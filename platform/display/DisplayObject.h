@@ -14,14 +14,14 @@ class DisplayObjectContainer;
 class Stage;
 class Painter;
 
-// A node of the display tree: transform (x, y, pivot, scale, rotation and skew in radians), alpha that
-// multiplies down the tree, visibility, touchability, a name and a blend mode. Owned by its
+// A node of the display tree: transform (x, y, pivot, scale, rotation and skew in radians), alpha
+// that multiplies down the tree, visibility, touchability, a name and a blend mode. Owned by its
 // parent through a shared_ptr; knows the parent by a raw pointer. Made with std::make_shared.
 // Non-finite transforms are neither drawn nor hit.
 class DisplayObject : public EventDispatcher,
                       public PropertyHolder,
                       public std::enable_shared_from_this<DisplayObject> {
-public:
+  public:
     DisplayObject();
     ~DisplayObject() override;
 
@@ -37,7 +37,10 @@ public:
     void setScaleX(double v);
     double scaleY() const { return scaleY_; }
     void setScaleY(double v);
-    void setScale(double v) { setScaleX(v); setScaleY(v); }
+    void setScale(double v) {
+        setScaleX(v);
+        setScaleY(v);
+    }
     double rotation() const { return rotation_; }  // radians
     void setRotation(double radians);
     double skewX() const { return skewX_; }  // radians
@@ -98,11 +101,11 @@ public:
     const PropertyClass& propertyClass() const override;
     static const PropertyClass& classProperties();
 
-protected:
+  protected:
     EventDispatcher* bubbleParent() const override;
     std::shared_ptr<void> keepAlive() override;
 
-private:
+  private:
     friend class DisplayObjectContainer;
     void setParent(DisplayObjectContainer* parent) { parent_ = parent; }
 

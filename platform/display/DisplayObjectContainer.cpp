@@ -41,12 +41,13 @@ DisplayObjectContainer::~DisplayObjectContainer() {
     for (auto& child : children_) child->setParent(nullptr);
 }
 
-std::shared_ptr<DisplayObject> DisplayObjectContainer::addChild(std::shared_ptr<DisplayObject> child) {
+std::shared_ptr<DisplayObject> DisplayObjectContainer::addChild(
+    std::shared_ptr<DisplayObject> child) {
     return addChildAt(std::move(child), numChildren());
 }
 
-std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(std::shared_ptr<DisplayObject> child,
-                                                                  int index) {
+std::shared_ptr<DisplayObject> DisplayObjectContainer::addChildAt(
+    std::shared_ptr<DisplayObject> child, int index) {
     // A child cannot be added to itself or to one of its own descendants.
     if (!child || isAncestorOrSelf(child.get(), this)) return nullptr;
     if (child->parent() == this) {
@@ -168,6 +169,8 @@ const PropertyClass& DisplayObjectContainer::classProperties() {
     return props;
 }
 
-const PropertyClass& DisplayObjectContainer::propertyClass() const { return classProperties(); }
+const PropertyClass& DisplayObjectContainer::propertyClass() const {
+    return classProperties();
+}
 
 }  // namespace platform

@@ -8,7 +8,9 @@ Image::Image(std::shared_ptr<Texture> texture)
     : Quad(texture ? texture->width() : 0, texture ? texture->height() : 0),
       texture_(std::move(texture)) {}
 
-void Image::setTexture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
+void Image::setTexture(std::shared_ptr<Texture> texture) {
+    texture_ = std::move(texture);
+}
 
 void Image::readjustSize() {
     if (texture_) setLocalRect({0, 0, texture_->width(), texture_->height()});
@@ -34,6 +36,8 @@ const PropertyClass& Image::classProperties() {
     return props;
 }
 
-const PropertyClass& Image::propertyClass() const { return classProperties(); }
+const PropertyClass& Image::propertyClass() const {
+    return classProperties();
+}
 
 }  // namespace platform

@@ -9,7 +9,9 @@ namespace platform {
 
 namespace {
 
-Matrix matrixOf(const NativeObject& o) { return {o.scaleX(), 0, 0, o.scaleY(), o.x(), o.y()}; }
+Matrix matrixOf(const NativeObject& o) {
+    return {o.scaleX(), 0, 0, o.scaleY(), o.x(), o.y()};
+}
 
 bool isAncestorOrSelf(const NativeObject* candidate, const NativeObject* object) {
     for (const NativeObject* o = object; o; o = o->parent()) {
@@ -33,7 +35,9 @@ void NativeObject::fillRect(Rect r, std::uint32_t rgb, double alpha) {
     fills_.push_back({r, rgb & 0xFFFFFF, std::clamp(std::isnan(alpha) ? 0.0 : alpha, 0.0, 1.0)});
 }
 
-void NativeObject::clearFills() { fills_.clear(); }
+void NativeObject::clearFills() {
+    fills_.clear();
+}
 
 std::shared_ptr<NativeObject> NativeObject::addChild(std::shared_ptr<NativeObject> child) {
     return addChildAt(std::move(child), numChildren());
@@ -104,9 +108,13 @@ void NativeObject::render(Painter& painter) {
     }
 }
 
-EventDispatcher* NativeObject::bubbleParent() const { return parent_; }
+EventDispatcher* NativeObject::bubbleParent() const {
+    return parent_;
+}
 
-std::shared_ptr<void> NativeObject::keepAlive() { return weak_from_this().lock(); }
+std::shared_ptr<void> NativeObject::keepAlive() {
+    return weak_from_this().lock();
+}
 
 const PropertyClass& NativeObject::classProperties() {
     static const PropertyClass props = [] {
@@ -124,6 +132,8 @@ const PropertyClass& NativeObject::classProperties() {
     return props;
 }
 
-const PropertyClass& NativeObject::propertyClass() const { return classProperties(); }
+const PropertyClass& NativeObject::propertyClass() const {
+    return classProperties();
+}
 
 }  // namespace platform

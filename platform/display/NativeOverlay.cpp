@@ -22,7 +22,9 @@ NativeOverlay& NativeOverlay::instance() {
     return *s;
 }
 
-void NativeOverlay::resetForTests() { slot().reset(); }
+void NativeOverlay::resetForTests() {
+    slot().reset();
+}
 
 bool NativeOverlay::pointer(TouchPhase phase, double x, double y) {
     NativeObject* hit = root_->hitTest(root_->fromParent({x, y}));

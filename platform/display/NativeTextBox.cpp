@@ -11,15 +11,21 @@ NativeTextBox::NativeTextBox(double width, double height) : width_(width), heigh
 
 NativeTextBox::~NativeTextBox() = default;
 
-void NativeTextBox::setText(const std::string& text) { text_ = text; }
+void NativeTextBox::setText(const std::string& text) {
+    text_ = text;
+}
 
 void NativeTextBox::setSize(double pixels) {
     if (std::isfinite(pixels) && pixels > 0) size_ = pixels;
 }
 
-void NativeTextBox::setColor(std::uint32_t rgb) { color_ = rgb & 0xFFFFFF; }
+void NativeTextBox::setColor(std::uint32_t rgb) {
+    color_ = rgb & 0xFFFFFF;
+}
 
-void NativeTextBox::setCentered(bool v) { centered_ = v; }
+void NativeTextBox::setCentered(bool v) {
+    centered_ = v;
+}
 
 bool NativeTextBox::hitsOwnContent(Point local) const {
     return local.x >= 0 && local.y >= 0 && local.x < width_ && local.y < height_;
@@ -69,6 +75,8 @@ const PropertyClass& NativeTextBox::classProperties() {
     return props;
 }
 
-const PropertyClass& NativeTextBox::propertyClass() const { return classProperties(); }
+const PropertyClass& NativeTextBox::propertyClass() const {
+    return classProperties();
+}
 
 }  // namespace platform

@@ -14,9 +14,13 @@ namespace {
 // More tiles than this in one quad is a content error; such a quad is clamped instead.
 constexpr double kMaxTiles = 4096;
 
-Point clampUv(Point p) { return {std::clamp(p.x, 0.0, 1.0), std::clamp(p.y, 0.0, 1.0)}; }
+Point clampUv(Point p) {
+    return {std::clamp(p.x, 0.0, 1.0), std::clamp(p.y, 0.0, 1.0)};
+}
 
-Point lerp(Point a, Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+Point lerp(Point a, Point b, double t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
 
 Point bilinear(const Point (&p)[4], double s, double t) {
     return lerp(lerp(p[0], p[1], s), lerp(p[2], p[3], s), t);
@@ -52,7 +56,8 @@ void Painter::renderStage(Stage& stage, const Matrix& base) {
 
 void Painter::begin(const Matrix& base, double alpha, BlendMode mode) {
     stack_.clear();
-    stack_.push_back({base, std::clamp(alpha, 0.0, 1.0), mode == BlendMode::Auto ? BlendMode::Normal : mode});
+    stack_.push_back(
+        {base, std::clamp(alpha, 0.0, 1.0), mode == BlendMode::Auto ? BlendMode::Normal : mode});
     vertices_.clear();
     indices_.clear();
     drawCalls_ = 0;
@@ -169,7 +174,8 @@ void Painter::drawTiled(const std::array<Point, 4>& positions, const std::array<
             double sa = (ua - u0) / (u1 - u0), sb = (ub - u0) / (u1 - u0);
             const double s[4] = {sa, sb, sa, sb};
             const double t[4] = {ta, ta, tb, tb};
-            const Point tileUv[4] = {{ua - i, va - j}, {ub - i, va - j}, {ua - i, vb - j}, {ub - i, vb - j}};
+            const Point tileUv[4] = {
+                {ua - i, va - j}, {ub - i, va - j}, {ua - i, vb - j}, {ub - i, vb - j}};
             Point tilePos[4];
             Point rootUv[4];
             std::uint8_t tileColor[4][4];

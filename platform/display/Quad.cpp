@@ -9,7 +9,9 @@ namespace platform {
 
 namespace {
 
-bool validCorner(int corner) { return corner >= 0 && corner < 4; }
+bool validCorner(int corner) {
+    return corner >= 0 && corner < 4;
+}
 
 // Whether p lies in triangle abc; edges count as inside.
 bool inTriangle(Point p, Point a, Point b, Point c) {
@@ -53,7 +55,9 @@ Rect Quad::localRect() const {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-void Quad::setColor(std::uint32_t rgb) { colors_.fill(rgb & 0xFFFFFF); }
+void Quad::setColor(std::uint32_t rgb) {
+    colors_.fill(rgb & 0xFFFFFF);
+}
 
 std::uint32_t Quad::vertexColor(int corner) const {
     return validCorner(corner) ? colors_[static_cast<std::size_t>(corner)] : 0;
@@ -94,8 +98,8 @@ DisplayObject* Quad::hitTest(Point local) {
     if (rectangular) {
         // Left and top edges inside, right and bottom edges outside.
         Rect r = localRect();
-        bool inside = local.x >= r.x && local.y >= r.y && local.x < r.x + r.width &&
-                      local.y < r.y + r.height;
+        bool inside =
+            local.x >= r.x && local.y >= r.y && local.x < r.x + r.width && local.y < r.y + r.height;
         return inside ? this : nullptr;
     }
     bool inside = inTriangle(local, p[0], p[1], p[2]) || inTriangle(local, p[1], p[3], p[2]);
@@ -103,21 +107,22 @@ DisplayObject* Quad::hitTest(Point local) {
 }
 
 void Quad::render(Painter& painter) {
-    painter.drawQuad(positions_, {Point{0, 0}, Point{1, 0}, Point{0, 1}, Point{1, 1}}, colors_, alphas_,
-                     nullptr);
+    painter.drawQuad(positions_, {Point{0, 0}, Point{1, 0}, Point{0, 1}, Point{1, 1}}, colors_,
+                     alphas_, nullptr);
 }
 
 const PropertyClass& Quad::classProperties() {
     static const PropertyClass props = [] {
         PropertyClass p("Quad", &DisplayObject::classProperties());
         p.add(
-            "color", [](const PropertyHolder& h) {
+            "color",
+            [](const PropertyHolder& h) {
                 return PropertyValue(static_cast<double>(static_cast<const Quad&>(h).color()));
             },
             [](PropertyHolder& h, const PropertyValue& v) {
                 if (auto* d = std::get_if<double>(&v); d && std::isfinite(*d) && *d >= 0) {
-                    static_cast<Quad&>(h).setColor(static_cast<std::uint32_t>(
-                        std::fmod(std::floor(*d), 4294967296.0)));
+                    static_cast<Quad&>(h).setColor(
+                        static_cast<std::uint32_t>(std::fmod(std::floor(*d), 4294967296.0)));
                 }
             });
         return p;
@@ -125,6 +130,8 @@ const PropertyClass& Quad::classProperties() {
     return props;
 }
 
-const PropertyClass& Quad::propertyClass() const { return classProperties(); }
+const PropertyClass& Quad::propertyClass() const {
+    return classProperties();
+}
 
 }  // namespace platform

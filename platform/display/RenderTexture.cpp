@@ -15,7 +15,9 @@ int pixelsFor(double units, double scale) {
     return static_cast<int>(px);
 }
 
-double usableScale(double scale) { return scale > 0 && std::isfinite(scale) ? scale : 1; }
+double usableScale(double scale) {
+    return scale > 0 && std::isfinite(scale) ? scale : 1;
+}
 
 }  // namespace
 

@@ -7,6 +7,8 @@ const PropertyClass& Sprite::classProperties() {
     return props;
 }
 
-const PropertyClass& Sprite::propertyClass() const { return classProperties(); }
+const PropertyClass& Sprite::propertyClass() const {
+    return classProperties();
+}
 
 }  // namespace platform

@@ -45,7 +45,8 @@ DisplayObject* Stage::hitTest(Point local) {
 }
 
 Rect Stage::getBounds(const DisplayObject* targetSpace) const {
-    return transformedBounds(transformationMatrixTo(targetSpace), {0, 0, stageWidth_, stageHeight_});
+    return transformedBounds(transformationMatrixTo(targetSpace),
+                             {0, 0, stageWidth_, stageHeight_});
 }
 
 const PropertyClass& Stage::classProperties() {
@@ -53,6 +54,8 @@ const PropertyClass& Stage::classProperties() {
     return props;
 }
 
-const PropertyClass& Stage::propertyClass() const { return classProperties(); }
+const PropertyClass& Stage::propertyClass() const {
+    return classProperties();
+}
 
 }  // namespace platform

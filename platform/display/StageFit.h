@@ -15,7 +15,9 @@ struct StageFit {
     static StageFit compute(double windowWidth, double windowHeight, double stageWidth = 512,
                             double stageHeight = 384);
 
-    Point toWindow(Point stage) const { return {stage.x * scale + offsetX, stage.y * scale + offsetY}; }
+    Point toWindow(Point stage) const {
+        return {stage.x * scale + offsetX, stage.y * scale + offsetY};
+    }
     Point toStage(Point window) const {
         return {(window.x - offsetX) / scale, (window.y - offsetY) / scale};
     }

@@ -11,8 +11,12 @@ namespace {
 RenderBackend* currentBackend = nullptr;
 }  // namespace
 
-RenderBackend* RenderContext::backend() { return currentBackend; }
-void RenderContext::setBackend(RenderBackend* backend) { currentBackend = backend; }
+RenderBackend* RenderContext::backend() {
+    return currentBackend;
+}
+void RenderContext::setBackend(RenderBackend* backend) {
+    currentBackend = backend;
+}
 
 TextureRoot::TextureRoot(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> pixels,
                          bool repeat, bool renderTarget)
@@ -58,10 +62,10 @@ std::shared_ptr<Texture> Texture::fromPixels(int pixelWidth, int pixelHeight,
             straightRgba[i + k] = static_cast<std::uint8_t>((straightRgba[i + k] * a + 127) / 255);
         }
     }
-    auto root = std::make_shared<TextureRoot>(pixelWidth, pixelHeight, std::move(straightRgba),
-                                              repeat);
-    return std::make_shared<Texture>(std::move(root), Rect{0, 0, double(pixelWidth), double(pixelHeight)},
-                                     scale);
+    auto root =
+        std::make_shared<TextureRoot>(pixelWidth, pixelHeight, std::move(straightRgba), repeat);
+    return std::make_shared<Texture>(std::move(root),
+                                     Rect{0, 0, double(pixelWidth), double(pixelHeight)}, scale);
 }
 
 std::shared_ptr<Texture> Texture::fromRegion(const std::shared_ptr<Texture>& parent, Rect region) {

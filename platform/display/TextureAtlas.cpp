@@ -1,7 +1,6 @@
 #include "platform/display/TextureAtlas.h"
 
 #include <cmath>
-
 #include <pugixml.hpp>
 
 #include "platform/runtime/Log.h"

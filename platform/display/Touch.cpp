@@ -6,11 +6,16 @@ namespace platform {
 
 const char* touchPhaseName(TouchPhase phase) {
     switch (phase) {
-        case TouchPhase::Began: return "began";
-        case TouchPhase::Moved: return "moved";
-        case TouchPhase::Stationary: return "stationary";
-        case TouchPhase::Ended: return "ended";
-        case TouchPhase::Hover: return "hover";
+        case TouchPhase::Began:
+            return "began";
+        case TouchPhase::Moved:
+            return "moved";
+        case TouchPhase::Stationary:
+            return "stationary";
+        case TouchPhase::Ended:
+            return "ended";
+        case TouchPhase::Hover:
+            return "hover";
     }
     return "";
 }
@@ -25,7 +30,9 @@ Touch::Touch(int id, TouchPhase phase, Point global, Point previousGlobal, int t
       timestampMs_(timestampMs),
       target_(target) {}
 
-DisplayObject* Touch::target() const { return target_.lock().get(); }
+DisplayObject* Touch::target() const {
+    return target_.lock().get();
+}
 
 Point Touch::getLocation(const DisplayObject* space) const {
     return space ? space->globalToLocal(global_) : global_;

@@ -64,12 +64,13 @@ void TouchProcessor::deliver(const Input& input) {
             auto hit = hitAt(pos);
             auto hovered = hoverTarget_.lock();
             if (hovered && hovered != hit && isOnStage(hovered)) {
-                dispatchTo(hovered, {Touch(touchId_ + 1, TouchPhase::Began, pos, last_, 0, now, hit)});
+                dispatchTo(hovered,
+                           {Touch(touchId_ + 1, TouchPhase::Began, pos, last_, 0, now, hit)});
             }
             hoverTarget_ = hit;
             double dx = pos.x - lastTapPosition_.x, dy = pos.y - lastTapPosition_.y;
-            bool repeat = now - lastTapMs_ <= kMultiTapTimeMs &&
-                          std::hypot(dx, dy) <= kMultiTapDistance;
+            bool repeat =
+                now - lastTapMs_ <= kMultiTapTimeMs && std::hypot(dx, dy) <= kMultiTapDistance;
             tapCount_ = repeat ? tapCount_ + 1 : 1;
             lastTapMs_ = now;
             lastTapPosition_ = pos;
@@ -78,7 +79,9 @@ void TouchProcessor::deliver(const Input& input) {
             downTarget_ = hit;
             cancelled_ = !hit;
             last_ = pos;
-            if (hit) dispatchTo(hit, {Touch(touchId_, TouchPhase::Began, pos, pos, tapCount_, now, hit)});
+            if (hit)
+                dispatchTo(hit,
+                           {Touch(touchId_, TouchPhase::Began, pos, pos, tapCount_, now, hit)});
             break;
         }
         case TouchPhase::Moved:
@@ -89,7 +92,8 @@ void TouchProcessor::deliver(const Input& input) {
             if (phase == TouchPhase::Ended) down_ = false;
             auto target = downTarget_.lock();
             if (!cancelled_ && !isOnStage(target)) cancelled_ = true;
-            if (!cancelled_) dispatchTo(target, {Touch(touchId_, phase, pos, previous, tapCount_, now, target)});
+            if (!cancelled_)
+                dispatchTo(target, {Touch(touchId_, phase, pos, previous, tapCount_, now, target)});
             if (phase == TouchPhase::Ended) downTarget_.reset();
             break;
         }

@@ -15,7 +15,7 @@ namespace testing_support {
 // in-memory targets (nearest texel, premultiplied blending as a GPU would do it), so tests can
 // check both the batching and the pixels. Header-only so any test executable can use it.
 class FakeRenderBackend final : public platform::RenderBackend {
-public:
+  public:
     struct DrawCall {
         platform::GpuTextureId texture;
         std::vector<platform::Vertex> vertices;
@@ -86,10 +86,12 @@ public:
         if (!s) return out;
         for (int row = y; row < y + h; ++row) {
             for (int col = x; col < x + w; ++col) {
-                const std::uint8_t* p = &s->pixels[(static_cast<std::size_t>(row) * s->w + col) * 4];
+                const std::uint8_t* p =
+                    &s->pixels[(static_cast<std::size_t>(row) * s->w + col) * 4];
                 int a = p[3];
                 for (int k = 0; k < 3; ++k) {
-                    out.push_back(a ? static_cast<std::uint8_t>(std::min(255, (p[k] * 255 + a / 2) / a)) : 0);
+                    out.push_back(
+                        a ? static_cast<std::uint8_t>(std::min(255, (p[k] * 255 + a / 2) / a)) : 0);
                 }
                 out.push_back(p[3]);
             }
@@ -126,7 +128,7 @@ public:
     int presentCount = 0;
     bool failCreates = false;
 
-private:
+  private:
     static std::uint8_t to8(double v) {
         return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
     }
@@ -165,7 +167,8 @@ private:
                     double v = std::clamp(a.v * w0 + b.v * w1 + c.v * w2, 0.0, 1.0);
                     int tx = std::min(tex->w - 1, static_cast<int>(u * tex->w));
                     int ty = std::min(tex->h - 1, static_cast<int>(v * tex->h));
-                    const std::uint8_t* t = &tex->pixels[(static_cast<std::size_t>(ty) * tex->w + tx) * 4];
+                    const std::uint8_t* t =
+                        &tex->pixels[(static_cast<std::size_t>(ty) * tex->w + tx) * 4];
                     for (int k = 0; k < 4; ++k) texel[k] = t[k];
                 }
                 for (int k = 0; k < 4; ++k) src[k] = texel[k] * col[k] / 255.0;
@@ -174,12 +177,18 @@ private:
                 for (int k = 0; k < 4; ++k) {
                     double dv = d[k], out = 0;
                     switch (mode) {
-                        case platform::BlendMode::None: out = src[k]; break;
-                        case platform::BlendMode::Add: out = src[k] + dv; break;
+                        case platform::BlendMode::None:
+                            out = src[k];
+                            break;
+                        case platform::BlendMode::Add:
+                            out = src[k] + dv;
+                            break;
                         case platform::BlendMode::Multiply:
                             out = src[k] * dv / 255.0 + dv * (1 - sa);
                             break;
-                        default: out = src[k] + dv * (1 - sa); break;
+                        default:
+                            out = src[k] + dv * (1 - sa);
+                            break;
                     }
                     d[k] = static_cast<std::uint8_t>(std::lround(std::clamp(out, 0.0, 255.0)));
                 }

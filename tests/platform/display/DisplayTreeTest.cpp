@@ -19,7 +19,7 @@ using namespace platform;
 constexpr double kPi = 3.14159265358979323846;
 
 class DisplayTreeTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         Juggler::resetForTests();
         ErrorHub::resetForTests();
@@ -83,9 +83,11 @@ TEST_F(DisplayTreeTest, StageEventsReachTheWholeSubtree) {
     auto record = [&log](const char* who) {
         return [&log, who](Event& e) { log.push_back(std::string(who) + ":" + e.type()); };
     };
-    group->addEventListener(event_type::kAddedToStage, EventHandler(group.get(), 1, record("group")));
+    group->addEventListener(event_type::kAddedToStage,
+                            EventHandler(group.get(), 1, record("group")));
     leaf->addEventListener(event_type::kAddedToStage, EventHandler(leaf.get(), 1, record("leaf")));
-    leaf->addEventListener(event_type::kRemovedFromStage, EventHandler(leaf.get(), 2, record("leaf")));
+    leaf->addEventListener(event_type::kRemovedFromStage,
+                           EventHandler(leaf.get(), 2, record("leaf")));
 
     stage->addChild(group);
     EXPECT_EQ(leaf->stage(), stage.get());
@@ -149,9 +151,17 @@ TEST_F(DisplayTreeTest, PropertiesByName) {
         PropertyValue value;
     };
     const std::vector<Case> cases = {
-        {"x", 3.0},        {"y", 4.0},          {"pivotX", 1.0},  {"pivotY", 2.0},
-        {"scaleX", 2.0},   {"scaleY", 0.5},     {"rotation", 1.0}, {"alpha", 0.25},
-        {"visible", false}, {"touchable", false}, {"name", std::string("door")},
+        {"x", 3.0},
+        {"y", 4.0},
+        {"pivotX", 1.0},
+        {"pivotY", 2.0},
+        {"scaleX", 2.0},
+        {"scaleY", 0.5},
+        {"rotation", 1.0},
+        {"alpha", 0.25},
+        {"visible", false},
+        {"touchable", false},
+        {"name", std::string("door")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,11 +238,11 @@ TEST_F(DisplayTreeTest, ObjectDisposedInsideItsOwnHandlerStaysAliveForTheCall) {
     int calls = 0;
     bool aliveInside = false;
     q->addEventListener("poke", EventHandler(q.get(), 1, [&](Event& e) {
-        ++calls;
-        auto* self = static_cast<Quad*>(e.currentTarget());
-        self->removeFromParent(true);
-        aliveInside = !weak.expired() && self->isDisposed();
-    }));
+                            ++calls;
+                            auto* self = static_cast<Quad*>(e.currentTarget());
+                            self->removeFromParent(true);
+                            aliveInside = !weak.expired() && self->isDisposed();
+                        }));
     q->addEventListener("poke", EventHandler(q.get(), 2, [&](Event&) { ++calls; }));
     Quad* raw = q.get();
     q.reset();  // the stage held the only other reference
@@ -276,15 +286,16 @@ TEST_F(DisplayTreeTest, EnterFrameGoesInTreeOrderAndSkipsObjectsThatLeft) {
     stage->addChild(b);
     std::vector<std::string> order;
     a->addEventListener(event_type::kEnterFrame, EventHandler(a.get(), 1, [&](Event&) {
-        order.push_back("a");
-        b->removeFromParent();  // b was listed already, but has left
-    }));
+                            order.push_back("a");
+                            b->removeFromParent();  // b was listed already, but has left
+                        }));
     a1->addEventListener(event_type::kEnterFrame,
                          EventHandler(a1.get(), 1, [&](Event&) { order.push_back("a1"); }));
     b->addEventListener(event_type::kEnterFrame,
                         EventHandler(b.get(), 1, [&](Event&) { order.push_back("b"); }));
-    offStage->addEventListener(event_type::kEnterFrame,
-                               EventHandler(offStage.get(), 1, [&](Event&) { order.push_back("off"); }));
+    offStage->addEventListener(
+        event_type::kEnterFrame,
+        EventHandler(offStage.get(), 1, [&](Event&) { order.push_back("off"); }));
     stage->advanceFrame();
     EXPECT_EQ(order, (std::vector<std::string>{"a", "a1"}));
 }
@@ -298,8 +309,8 @@ TEST_F(DisplayTreeTest, EnterFrameErrorIsReportedAndOthersStillRun) {
     stage->addChild(good);
     bool goodRan = false;
     bad->addEventListener(event_type::kEnterFrame, EventHandler(bad.get(), 1, [](Event&) {
-        throw std::runtime_error("broken");
-    }));
+                              throw std::runtime_error("broken");
+                          }));
     good->addEventListener(event_type::kEnterFrame,
                            EventHandler(good.get(), 1, [&](Event&) { goodRan = true; }));
     stage->advanceFrame();

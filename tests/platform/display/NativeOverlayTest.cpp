@@ -1,11 +1,10 @@
-#include "platform/display/NativeOverlay.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/display/FontRasterizer.h"
 #include "platform/display/NativeBitmap.h"
+#include "platform/display/NativeOverlay.h"
 #include "platform/display/NativeTextBox.h"
 #include "platform/display/Painter.h"
 #include "platform/tween/Juggler.h"
@@ -18,7 +17,7 @@ using namespace platform;
 
 // Every glyph is a solid block half the size wide and the ascent high.
 class BlockRasterizer : public FontRasterizer {
-public:
+  public:
     FontMetrics metrics(const FontRequest& f) override {
         return {f.pixelSize * 3 / 4, f.pixelSize / 4, f.pixelSize};
     }
@@ -37,7 +36,7 @@ public:
 };
 
 class NativeOverlayTest : public ::testing::Test {
-protected:
+  protected:
     NativeOverlayTest() { RenderContext::setBackend(&gpu); }
     ~NativeOverlayTest() override {
         NativeOverlay::resetForTests();
@@ -69,7 +68,8 @@ protected:
 TEST_F(NativeOverlayTest, InteractiveNodesTakeThePointerAndClickOnRelease) {
     auto panel = addPanel(10, 10);
     int clicks = 0;
-    panel->addEventListener(NativeObject::kClick, EventHandler(panel.get(), 1, [&](Event&) { ++clicks; }));
+    panel->addEventListener(NativeObject::kClick,
+                            EventHandler(panel.get(), 1, [&](Event&) { ++clicks; }));
 
     EXPECT_FALSE(overlay().pointer(TouchPhase::Began, 5, 5));  // outside: for the stage
     EXPECT_FALSE(overlay().pointer(TouchPhase::Ended, 5, 5));

@@ -1,11 +1,10 @@
-#include "platform/display/Painter.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <vector>
 
 #include "platform/display/Image.h"
+#include "platform/display/Painter.h"
 #include "platform/display/RenderTexture.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StageFit.h"
@@ -32,7 +31,7 @@ std::shared_ptr<Texture> solid(std::uint32_t rgba, int size = 4) {
 }
 
 class PainterTest : public ::testing::Test {
-protected:
+  protected:
     PainterTest() { RenderContext::setBackend(&gpu); }
     ~PainterTest() override { RenderContext::setBackend(nullptr); }
 
@@ -228,7 +227,7 @@ TEST_F(PainterTest, TranslucentRenderTextureContentDoesNotDarken) {
 TEST_F(PainterTest, RenderTextureDrawsWithTheGivenTransformAndBundles) {
     auto rt = RenderTexture::create(16, 16, 2);  // 32 x 32 pixels
     auto red = std::make_shared<Quad>(4, 4, 0xFF0000);
-    red->setX(100);  // its own position is not used by draw with a matrix
+    red->setX(100);          // its own position is not used by draw with a matrix
     red->setVisible(false);  // nor its own visibility
     rt->drawBundled([&] {
         rt->draw(*red, Matrix{1, 0, 0, 1, 8, 0}, 1);

@@ -1,6 +1,6 @@
-#include "platform/display/StageFit.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/display/StageFit.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ std::shared_ptr<Texture> blank(int w, int h, double scale = 1) {
 }
 
 class TextureTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         RenderContext::setBackend(nullptr);
         setLogSink({});
@@ -26,8 +26,7 @@ protected:
 TEST_F(TextureTest, FromPixelsPremultipliesAndRejectsBadSizes) {
     auto t = Texture::fromPixels(2, 1, {200, 100, 50, 128, 10, 20, 30, 0});
     ASSERT_TRUE(t);
-    EXPECT_EQ(t->root()->pixels(),
-              (std::vector<std::uint8_t>{100, 50, 25, 128, 0, 0, 0, 0}));
+    EXPECT_EQ(t->root()->pixels(), (std::vector<std::uint8_t>{100, 50, 25, 128, 0, 0, 0, 0}));
     EXPECT_EQ(Texture::fromPixels(0, 4, {}), nullptr);
     // Too few bytes: padded with transparency rather than read past the end.
     setLogSink([](std::string_view) {});
@@ -82,7 +81,8 @@ TEST(TextureAtlasTest, ReadsXmlRegionsInPixelsOfTheAtlasPicture) {
           <SubTexture name="arrow" x="128" y="64" width="16" height="16"/>
           <SubTexture name="outside" x="250" y="0" width="16" height="16"/>
           <SubTexture x="0" y="0" width="1" height="1"/>
-        </TextureAtlas>)", &error);
+        </TextureAtlas>)",
+                                       &error);
     setLogSink({});
     ASSERT_TRUE(atlas) << error;
     auto up = atlas->getTexture("btn_up");

@@ -1,5 +1,3 @@
-#include "platform/display/TouchProcessor.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -9,6 +7,7 @@
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
+#include "platform/display/TouchProcessor.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"
 
@@ -24,22 +23,24 @@ struct Recorder {
     void listen(const std::shared_ptr<DisplayObject>& object) {
         DisplayObject* o = object.get();
         object->addEventListener(event_type::kTouch, EventHandler(this, 1, [this, o](Event& e) {
-            if (e.currentTarget() != o) return;  // only what is meant for this object
-            auto& te = static_cast<TouchEvent&>(e);
-            const Touch* t = te.getTouch(o);
-            if (!t) {
-                heard.push_back("out");
-                return;
-            }
-            heard.push_back(std::string(touchPhaseName(t->phase())) + "@" +
-                            std::to_string(int(t->globalX())) + "," + std::to_string(int(t->globalY())));
-            taps.push_back(t->tapCount());
-        }));
+                                     if (e.currentTarget() != o)
+                                         return;  // only what is meant for this object
+                                     auto& te = static_cast<TouchEvent&>(e);
+                                     const Touch* t = te.getTouch(o);
+                                     if (!t) {
+                                         heard.push_back("out");
+                                         return;
+                                     }
+                                     heard.push_back(std::string(touchPhaseName(t->phase())) + "@" +
+                                                     std::to_string(int(t->globalX())) + "," +
+                                                     std::to_string(int(t->globalY())));
+                                     taps.push_back(t->tapCount());
+                                 }));
     }
 };
 
 class TouchTest : public ::testing::Test {
-protected:
+  protected:
     TouchTest() { Clocks::install(&clock, &clock); }
     ~TouchTest() override {
         Clocks::install(nullptr, nullptr);
@@ -186,17 +187,17 @@ TEST_F(TouchTest, TouchEventHelpersFindDescendants) {
     stage->addChild(group);
     int checked = 0;
     group->addEventListener(event_type::kTouch, EventHandler(group.get(), 1, [&](Event& e) {
-        auto& te = static_cast<TouchEvent&>(e);
-        EXPECT_NE(te.getTouch(group.get()), nullptr);
-        EXPECT_NE(te.getTouch(group.get(), TouchPhase::Began), nullptr);
-        EXPECT_EQ(te.getTouch(group.get(), TouchPhase::Ended), nullptr);
-        EXPECT_EQ(te.getTouch(sibling.get()), nullptr);
-        EXPECT_TRUE(te.interactsWith(child.get()));
-        EXPECT_FALSE(te.interactsWith(sibling.get()));
-        Point local = te.getTouch(child.get())->getLocation(child.get());
-        EXPECT_DOUBLE_EQ(local.x, 3);
-        ++checked;
-    }));
+                                auto& te = static_cast<TouchEvent&>(e);
+                                EXPECT_NE(te.getTouch(group.get()), nullptr);
+                                EXPECT_NE(te.getTouch(group.get(), TouchPhase::Began), nullptr);
+                                EXPECT_EQ(te.getTouch(group.get(), TouchPhase::Ended), nullptr);
+                                EXPECT_EQ(te.getTouch(sibling.get()), nullptr);
+                                EXPECT_TRUE(te.interactsWith(child.get()));
+                                EXPECT_FALSE(te.interactsWith(sibling.get()));
+                                Point local = te.getTouch(child.get())->getLocation(child.get());
+                                EXPECT_DOUBLE_EQ(local.x, 3);
+                                ++checked;
+                            }));
     input(TouchPhase::Began, 3, 4);
     EXPECT_EQ(checked, 1);
 }
@@ -208,11 +209,11 @@ TEST_F(TouchTest, AThrowingListenerIsReportedAndTheStreamGoesOn) {
     bool first = true;
     Recorder r;
     q->addEventListener(event_type::kTouch, EventHandler(q.get(), 9, [&](Event&) {
-        if (first) {
-            first = false;
-            throw std::runtime_error("bad handler");
-        }
-    }));
+                            if (first) {
+                                first = false;
+                                throw std::runtime_error("bad handler");
+                            }
+                        }));
     r.listen(q);
     touches.enqueue(TouchPhase::Began, 1, 1);
     touches.enqueue(TouchPhase::Ended, 1, 1);
