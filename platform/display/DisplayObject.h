@@ -21,7 +21,7 @@ class Painter;
 class DisplayObject : public EventDispatcher,
                       public PropertyHolder,
                       public std::enable_shared_from_this<DisplayObject> {
-  public:
+public:
     DisplayObject();
     ~DisplayObject() override;
 
@@ -101,11 +101,11 @@ class DisplayObject : public EventDispatcher,
     const PropertyClass& propertyClass() const override;
     static const PropertyClass& classProperties();
 
-  protected:
+protected:
     EventDispatcher* bubbleParent() const override;
     std::shared_ptr<void> keepAlive() override;
 
-  private:
+private:
     friend class DisplayObjectContainer;
     void setParent(DisplayObjectContainer* parent) { parent_ = parent; }
 

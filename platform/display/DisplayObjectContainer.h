@@ -13,7 +13,7 @@ namespace platform {
 // its descendants is refused (null). Indices out of range are clamped. "added"/"addedToStage" and
 // "removed"/"removedFromStage" are dispatched to the child (and, for stage events, its subtree).
 class DisplayObjectContainer : public DisplayObject {
-  public:
+public:
     DisplayObjectContainer() = default;
     ~DisplayObjectContainer() override;
 
@@ -39,13 +39,13 @@ class DisplayObjectContainer : public DisplayObject {
     static const PropertyClass& classProperties();
     const PropertyClass& propertyClass() const override;
 
-  private:
+private:
     std::vector<std::shared_ptr<DisplayObject>> children_;
 };
 
 // The usual container.
 class Sprite : public DisplayObjectContainer {
-  public:
+public:
     static const PropertyClass& classProperties();
     const PropertyClass& propertyClass() const override;
 };

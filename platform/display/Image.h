@@ -13,7 +13,7 @@ namespace platform {
 // texture; outside 0..1 a repeating texture is drawn as tiles, any other is clamped. The corner
 // colours tint the texture. Smoothing is not offered: textures are always filtered.
 class Image : public Quad {
-  public:
+public:
     explicit Image(std::shared_ptr<Texture> texture);
 
     const std::shared_ptr<Texture>& texture() const { return texture_; }
@@ -30,7 +30,7 @@ class Image : public Quad {
     const PropertyClass& propertyClass() const override;
     static const PropertyClass& classProperties();
 
-  private:
+private:
     std::shared_ptr<Texture> texture_;
     std::array<Point, 4> texCoords_{Point{0, 0}, Point{1, 0}, Point{0, 1}, Point{1, 1}};
 };

@@ -10,7 +10,7 @@ namespace platform {
 // A picture on the native overlay, drawn at one window pixel per texture pixel times its
 // scale. Never interactive: the pointer goes through it.
 class NativeBitmap : public NativeObject {
-  public:
+public:
     explicit NativeBitmap(std::shared_ptr<Texture> texture);
 
     const std::shared_ptr<Texture>& texture() const { return texture_; }
@@ -20,7 +20,7 @@ class NativeBitmap : public NativeObject {
     bool hitsOwnContent(Point local) const override;
     void render(Painter& painter) override;
 
-  private:
+private:
     std::shared_ptr<Texture> texture_;
 };
 

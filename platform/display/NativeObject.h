@@ -18,7 +18,7 @@ class Painter;
 class NativeObject : public EventDispatcher,
                      public PropertyHolder,
                      public std::enable_shared_from_this<NativeObject> {
-  public:
+public:
     static constexpr const char* kClick = "click";
 
     NativeObject() = default;
@@ -68,12 +68,12 @@ class NativeObject : public EventDispatcher,
     const PropertyClass& propertyClass() const override;
     static const PropertyClass& classProperties();
 
-  protected:
+protected:
     EventDispatcher* bubbleParent() const override;
     std::shared_ptr<void> keepAlive() override;
     void renderFills(Painter& painter);
 
-  private:
+private:
     struct Fill {
         Rect rect;
         std::uint32_t rgb;

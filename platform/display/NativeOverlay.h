@@ -15,7 +15,7 @@ class Painter;
 // when it returns true an interactive overlay node took it and the stage must not see it.
 // Clicks are queued and dispatched by deliverQueued() at the start of the display frame.
 class NativeOverlay {
-  public:
+public:
     static NativeOverlay& instance();
     static void resetForTests();
 
@@ -31,7 +31,7 @@ class NativeOverlay {
     // Draws the layer with painter over whatever the current target holds; flushes.
     void render(Painter& painter);
 
-  private:
+private:
     NativeOverlay();
 
     std::shared_ptr<NativeObject> root_;

@@ -14,7 +14,7 @@ class TextField;
 // size in pixels, a colour, lines centred when centered, and an optional one-pixel border.
 // The text is drawn by a TextField in the system sans font.
 class NativeTextBox : public NativeObject {
-  public:
+public:
     NativeTextBox(double width, double height);
     ~NativeTextBox() override;
 
@@ -41,7 +41,7 @@ class NativeTextBox : public NativeObject {
     const PropertyClass& propertyClass() const override;
     static const PropertyClass& classProperties();
 
-  private:
+private:
     double width_;
     double height_;
     std::string text_;

@@ -21,7 +21,7 @@ class TextureRoot;
 // window, see StageFit). Buffers are kept between frames, so a steady frame allocates nothing.
 // Does not own the backend.
 class Painter {
-  public:
+public:
     explicit Painter(RenderBackend* backend);
 
     RenderBackend* backend() const { return backend_; }
@@ -56,7 +56,7 @@ class Painter {
     // Draw calls sent since the last begin/renderStage (for tests and statistics).
     int drawCallCount() const { return drawCalls_; }
 
-  private:
+private:
     struct State {
         Matrix matrix;
         double alpha;

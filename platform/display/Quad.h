@@ -12,7 +12,7 @@ namespace platform {
 // be moved on its own (the quad is drawn as triangles 0-1-2 and 1-3-2). Hit testing ignores
 // alpha: a quad of alpha 0 is invisible but still takes touches.
 class Quad : public DisplayObject {
-  public:
+public:
     Quad(double width, double height, std::uint32_t color = 0xFFFFFF);
 
     // Colour of every corner; reads corner 0.
@@ -36,14 +36,14 @@ class Quad : public DisplayObject {
     const PropertyClass& propertyClass() const override;
     static const PropertyClass& classProperties();
 
-  protected:
+protected:
     // Puts the corners on the rectangle r.
     void setLocalRect(Rect r);
     const std::array<Point, 4>& positions() const { return positions_; }
     const std::array<std::uint32_t, 4>& colors() const { return colors_; }
     const std::array<double, 4>& alphas() const { return alphas_; }
 
-  private:
+private:
     std::array<Point, 4> positions_;
     std::array<std::uint32_t, 4> colors_;
     std::array<double, 4> alphas_{1, 1, 1, 1};

@@ -16,7 +16,7 @@ class Painter;
 // draws them again. Content is kept premultiplied, so translucent edges do not darken when
 // the texture is drawn. Without a backend, drawing does nothing.
 class RenderTexture : public Texture {
-  public:
+public:
     // Size in stage units; the GPU texture has width * scale x height * scale pixels.
     RenderTexture(double width, double height, double scale = 1);
     ~RenderTexture();
@@ -34,7 +34,7 @@ class RenderTexture : public Texture {
     // Makes the texture fully transparent.
     void clear();
 
-  private:
+private:
     // Ends a draw even when what was drawn throws.
     struct DrawScope {
         RenderTexture& owner;

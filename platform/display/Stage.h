@@ -9,7 +9,7 @@ namespace platform {
 // The root of the display tree: a fixed logical size in stage units (512 x 384 by default) and
 // a background colour. Objects are on the stage when it is their root.
 class Stage : public DisplayObjectContainer {
-  public:
+public:
     static constexpr double kDefaultWidth = 512;
     static constexpr double kDefaultHeight = 384;
 
@@ -32,7 +32,7 @@ class Stage : public DisplayObjectContainer {
     const PropertyClass& propertyClass() const override;
     static const PropertyClass& classProperties();
 
-  private:
+private:
     double stageWidth_;
     double stageHeight_;
     std::uint32_t color_ = 0x000000;

@@ -14,7 +14,7 @@ namespace platform {
 // that a lost GPU context can be restored. Without a backend (unit tests) it still knows its
 // size and pixels, and has GPU id 0.
 class TextureRoot {
-  public:
+public:
     TextureRoot(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> pixels, bool repeat,
                 bool renderTarget = false);
     ~TextureRoot();
@@ -30,7 +30,7 @@ class TextureRoot {
     // a backend.
     GpuTextureId gpuId();
 
-  private:
+private:
     int pixelWidth_;
     int pixelHeight_;
     std::vector<std::uint8_t> pixels_;
@@ -44,7 +44,7 @@ class TextureRoot {
 // A rectangle of a TextureRoot with a scale: its size in stage units is the pixel size divided
 // by the scale. Atlas regions are sub-textures of the atlas texture.
 class Texture {
-  public:
+public:
     // Pixels are straight (not premultiplied) RGBA; they are premultiplied here. Null when a
     // size is not positive; pixels of the wrong length are cut or padded with transparency.
     static std::shared_ptr<Texture> fromPixels(int pixelWidth, int pixelHeight,
@@ -69,7 +69,7 @@ class Texture {
     // Maps texture coordinates of this texture (0..1 over its region) to the root's 0..1.
     Point toRootUv(Point uv) const;
 
-  private:
+private:
     std::shared_ptr<TextureRoot> root_;
     Rect pixelRegion_;
     double scale_;
@@ -77,7 +77,7 @@ class Texture {
 
 // The backend that textures upload to; set by the window layer, null in unit tests.
 class RenderContext {
-  public:
+public:
     static RenderBackend* backend();
     static void setBackend(RenderBackend* backend);
 };

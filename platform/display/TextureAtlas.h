@@ -15,7 +15,7 @@ namespace platform {
 // scale 2 a region's size in stage units is half its pixel size. Sub-textures share the
 // atlas texture's GPU pixels.
 class TextureAtlas {
-  public:
+public:
     explicit TextureAtlas(std::shared_ptr<Texture> texture);
 
     // An atlas from the common XML form: <TextureAtlas><SubTexture name x y width height/>.
@@ -38,7 +38,7 @@ class TextureAtlas {
 
     const std::shared_ptr<Texture>& texture() const { return texture_; }
 
-  private:
+private:
     std::shared_ptr<Texture> texture_;
     std::map<std::string, Rect, std::less<>> regions_;
     mutable std::map<std::string, std::shared_ptr<Texture>, std::less<>> cache_;

@@ -18,7 +18,7 @@ const char* touchPhaseName(TouchPhase phase);
 // target is the object hit when the touch began (for hover, the object under the pointer); it
 // is held weakly and reads null once that object is gone.
 class Touch {
-  public:
+public:
     Touch(int id, TouchPhase phase, Point global, Point previousGlobal, int tapCount,
           double timestampMs, const std::shared_ptr<DisplayObject>& target);
 
@@ -40,7 +40,7 @@ class Touch {
     // Whether the target is object or one of its descendants.
     bool isTouching(const DisplayObject* object) const;
 
-  private:
+private:
     int id_;
     TouchPhase phase_;
     Point global_;

@@ -11,7 +11,7 @@ namespace platform {
 // "touch", bubbling, with the touches that changed. A touch event with no touch for an object
 // that was hovered means the pointer left it.
 class TouchEvent : public Event {
-  public:
+public:
     explicit TouchEvent(std::vector<Touch> touches);
 
     const std::vector<Touch>& touches() const { return touches_; }
@@ -25,7 +25,7 @@ class TouchEvent : public Event {
     // Whether target or a descendant is touched or hovered by a touch that has not ended.
     bool interactsWith(const DisplayObject* target) const;
 
-  private:
+private:
     std::vector<Touch> touches_;
 };
 

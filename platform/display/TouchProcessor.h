@@ -20,7 +20,7 @@ class Stage;
 // kMultiTapDistance of the previous one count up tapCount. Listener errors are reported to the
 // ErrorHub and the stream goes on.
 class TouchProcessor {
-  public:
+public:
     static constexpr double kMultiTapTimeMs = 300;
     static constexpr double kMultiTapDistance = 40;
 
@@ -33,7 +33,7 @@ class TouchProcessor {
     void cancelAll();
     bool hasPending() const { return !queue_.empty(); }
 
-  private:
+private:
     struct Input {
         TouchPhase phase;
         Point position;

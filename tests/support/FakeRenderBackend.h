@@ -15,7 +15,7 @@ namespace testing_support {
 // in-memory targets (nearest texel, premultiplied blending as a GPU would do it), so tests can
 // check both the batching and the pixels. Header-only so any test executable can use it.
 class FakeRenderBackend final : public platform::RenderBackend {
-  public:
+public:
     struct DrawCall {
         platform::GpuTextureId texture;
         std::vector<platform::Vertex> vertices;
@@ -128,7 +128,7 @@ class FakeRenderBackend final : public platform::RenderBackend {
     int presentCount = 0;
     bool failCreates = false;
 
-  private:
+private:
     static std::uint8_t to8(double v) {
         return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
     }

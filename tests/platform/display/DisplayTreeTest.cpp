@@ -19,7 +19,7 @@ using namespace platform;
 constexpr double kPi = 3.14159265358979323846;
 
 class DisplayTreeTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override {
         Juggler::resetForTests();
         ErrorHub::resetForTests();

@@ -17,7 +17,7 @@ using namespace platform;
 
 // Every glyph is a solid block half the size wide and the ascent high.
 class BlockRasterizer : public FontRasterizer {
-  public:
+public:
     FontMetrics metrics(const FontRequest& f) override {
         return {f.pixelSize * 3 / 4, f.pixelSize / 4, f.pixelSize};
     }
@@ -36,7 +36,7 @@ class BlockRasterizer : public FontRasterizer {
 };
 
 class NativeOverlayTest : public ::testing::Test {
-  protected:
+protected:
     NativeOverlayTest() { RenderContext::setBackend(&gpu); }
     ~NativeOverlayTest() override {
         NativeOverlay::resetForTests();

@@ -31,7 +31,7 @@ std::shared_ptr<Texture> solid(std::uint32_t rgba, int size = 4) {
 }
 
 class PainterTest : public ::testing::Test {
-  protected:
+protected:
     PainterTest() { RenderContext::setBackend(&gpu); }
     ~PainterTest() override { RenderContext::setBackend(nullptr); }
 

@@ -16,7 +16,7 @@ std::shared_ptr<Texture> blank(int w, int h, double scale = 1) {
 }
 
 class TextureTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override {
         RenderContext::setBackend(nullptr);
         setLogSink({});

@@ -40,7 +40,7 @@ struct Recorder {
 };
 
 class TouchTest : public ::testing::Test {
-  protected:
+protected:
     TouchTest() { Clocks::install(&clock, &clock); }
     ~TouchTest() override {
         Clocks::install(nullptr, nullptr);
