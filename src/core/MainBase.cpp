@@ -1,0 +1,242 @@
+#include "core/MainBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "GameLogic.h"
+#include "GameUtils.h"
+#include "infra/managers/SoundManager.h"
+#include "interfaces/IGameData.h"
+#include "interfaces/InterfaceFactory.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/display/NativeBitmap.h"
+#include "platform/display/NativeOverlay.h"
+#include "platform/display/Stage.h"
+#include "platform/display/Texture.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/Event.h"
+#include "platform/runtime/Lifecycle.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/NumberText.h"
+#include "platform/runtime/TaskQueue.h"
+#include "platform/tween/Juggler.h"
+#include "platform/tween/Tween.h"
+
+namespace {
+
+constexpr std::uint32_t STAGE_COLOR = 0x333333;
+
+std::string nowText() {
+    return platform::number_text::toText(std::round(platform::Clocks::wall().nowMs()));
+}
+
+// A dusk sky over two rows of hills with a pale moon, straight RGBA.
+std::vector<std::uint8_t> paintBootBackground(int w, int h) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    auto mix = [](double a, double b, double t) { return a + (b - a) * t; };
+    const double moonX = w * 0.74, moonY = h * 0.26, moonR = h * 0.09;
+    for (int y = 0; y < h; ++y) {
+        const double t = static_cast<double>(y) / (h - 1);
+        for (int x = 0; x < w; ++x) {
+            double r = mix(0x1B, 0x4A, t), g = mix(0x16, 0x3C, t), b = mix(0x40, 0x6A, t);
+            const double d = std::hypot(x - moonX, y - moonY);
+            const double moon = std::clamp(moonR - d + 0.5, 0.0, 1.0);
+            const double glow = std::clamp(1 - (d - moonR) / (moonR * 2.5), 0.0, 1.0) * 0.25;
+            r = mix(r, 0xF2, std::max(moon, glow));
+            g = mix(g, 0xE8, std::max(moon, glow));
+            b = mix(b, 0xC8, std::max(moon, glow));
+            const double far = h * (0.70 + 0.05 * std::sin(x * 0.009) + 0.03 * std::sin(x * 0.023));
+            const double near = h * (0.82 + 0.04 * std::sin(x * 0.006 + 1.7));
+            if (y >= far) {
+                r = 0x2A, g = 0x2E, b = 0x4C;
+            }
+            if (y >= near) {
+                r = 0x16, g = 0x1A, b = 0x2C;
+            }
+            std::uint8_t* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = static_cast<std::uint8_t>(std::lround(r));
+            p[1] = static_cast<std::uint8_t>(std::lround(g));
+            p[2] = static_cast<std::uint8_t>(std::lround(b));
+            p[3] = 255;
+        }
+    }
+    return px;
+}
+
+}  // namespace
+
+MainBase::Geometry MainBase::calcGeometry(double fullScreenWidth, double fullScreenHeight) {
+    Geometry g;
+    g.screenW = std::max(fullScreenWidth, fullScreenHeight);
+    g.screenH = std::min(fullScreenWidth, fullScreenHeight);
+    g.scale = GameUtils::calcScaleFactor(g.screenW, g.screenH, STATE_W, STATE_H);
+    g.paddingX = STATE_W - g.screenW / g.scale;
+    g.paddingY = STATE_H - g.screenH / g.scale;
+    g.splashScale = 0.5 * g.scale;
+    g.splashX = -0.5 * g.paddingX * g.scale;
+    g.splashY = -0.5 * g.paddingY * g.scale;
+    // The stage fitted into the screen as reported, covering it and centred.
+    const double fit = std::max(fullScreenWidth / STATE_W, fullScreenHeight / STATE_H);
+    g.viewport.width = STATE_W * fit;
+    g.viewport.height = STATE_H * fit;
+    g.viewport.x = (fullScreenWidth - g.viewport.width) / 2;
+    g.viewport.y = (fullScreenHeight - g.viewport.height) / 2;
+    return g;
+}
+
+std::shared_ptr<platform::Texture> MainBase::bootBackgroundTexture() {
+    static std::weak_ptr<platform::Texture> cached;
+    if (auto texture = cached.lock()) return texture;
+    const int w = static_cast<int>(STATE_W * TEXTURES_SCALE_FACTOR);
+    const int h = static_cast<int>(STATE_H * TEXTURES_SCALE_FACTOR);
+    auto texture =
+        platform::Texture::fromPixels(w, h, paintBootBackground(w, h), TEXTURES_SCALE_FACTOR);
+    cached = texture;
+    return texture;
+}
+
+MainBase::MainBase(Host host) : host_(std::move(host)) {
+    platform::logLine("in Main:Main " + nowText());
+    init();
+}
+
+MainBase::~MainBase() {
+    *alive_ = false;
+    if (!disposed_) {
+        listenToLifecycle(false);
+        if (host_.stage) {
+            host_.stage->removeEventListener(
+                platform::event_type::kContextCreated,
+                platform::EventHandler(this, &MainBase::contextCreatedCb));
+        }
+        removeSplash();
+        if (_gameLogic) {
+            _gameLogic->dispose();
+            _gameLogic->removeFromParent();
+        }
+    }
+}
+
+void MainBase::startGame() {
+    platform::logLine("in Main:startGame " + nowText());
+    geometry_ = calcGeometry(host_.fullScreenWidth, host_.fullScreenHeight);
+
+    _bck_bmp = std::make_shared<platform::NativeBitmap>(bootBackgroundTexture());
+    _bck_bmp->setScaleX(geometry_.splashScale);
+    _bck_bmp->setScaleY(geometry_.splashScale);
+    _bck_bmp->setX(geometry_.splashX);
+    _bck_bmp->setY(geometry_.splashY);
+    platform::NativeOverlay::instance().addChild(_bck_bmp);
+
+    if (host_.stage) {
+        host_.stage->setStageSize(STATE_W, STATE_H);
+        host_.stage->addEventListener(platform::event_type::kContextCreated,
+                                      platform::EventHandler(this, &MainBase::contextCreatedCb));
+    }
+    // The root comes on the next loop pass, once the application object is complete.
+    std::weak_ptr<bool> alive = alive_;
+    platform::TaskQueue::main().post([this, alive] {
+        if (auto a = alive.lock(); a && *a) rootCreatedCb();
+    });
+}
+
+void MainBase::rootCreatedCb() {
+    if (_gameLogic || disposed_) return;
+    platform::logLine("in Main:rootCreatedCb " + nowText());
+    _assetManager = std::make_unique<platform::AssetManager>(TEXTURES_SCALE_FACTOR);
+    _musicManager = std::make_unique<SoundManager>();
+    _sfxManager = std::make_unique<SoundManager>();
+    _gameLogic = std::make_shared<GameLogic>();
+    if (host_.stage) host_.stage->addChildAt(_gameLogic, 0);
+    _gameLogic->init();
+    _gameLogic->startGame();
+    _gameLogic->activate();
+    listenToLifecycle(true);
+}
+
+void MainBase::contextCreatedCb(platform::Event&) {
+    // The root always exists before the first context report.
+    rootCreatedCb();
+    platform::logLine("in Main:contextCreatedCb " + nowText());
+    if (host_.stage) host_.stage->setColor(STAGE_COLOR);
+    if (contextSeen_) return;
+    contextSeen_ = true;
+    if (!_bck_bmp) return;
+    auto tween = platform::Tween::create(_bck_bmp, SPLASH_FADE_FRAMES);
+    std::weak_ptr<bool> alive = alive_;
+    tween->setDelay(SPLASH_DELAY_FRAMES).fadeTo(0).setFadeWithVisibility(true).onComplete(
+        [this, alive] {
+            if (auto a = alive.lock(); a && *a) removeSplash();
+        });
+    platform::Juggler::main().add(tween);
+}
+
+void MainBase::removeSplash() {
+    if (!_bck_bmp) return;
+    _bck_bmp->removeFromParent();
+    _bck_bmp.reset();
+}
+
+void MainBase::listenToLifecycle(bool listen) {
+    auto& life = platform::Lifecycle::instance();
+    const std::pair<const char*, void (MainBase::*)(platform::Event&)> handlers[] = {
+        {platform::event_type::kActivate, &MainBase::activateCb},
+        {platform::event_type::kDeactivate, &MainBase::deactivateCb},
+        {platform::event_type::kExiting, &MainBase::exitCb},
+    };
+    for (const auto& [type, method] : handlers) {
+        if (listen) {
+            life.addEventListener(type, platform::EventHandler(this, method));
+        } else {
+            life.removeEventListener(type, platform::EventHandler(this, method));
+        }
+    }
+}
+
+void MainBase::activateCb(platform::Event&) {
+    platform::logLine("activateCb !!!");
+    if (_gameLogic) _gameLogic->activate();
+}
+
+void MainBase::deactivateCb(platform::Event&) {
+    platform::logLine("deactivateCb !!!");
+    if (_gameLogic) _gameLogic->deactivate();
+    saveGameData();
+}
+
+void MainBase::exitCb(platform::Event&) {
+    platform::logLine("exitCb !!!");
+    if (_gameLogic) _gameLogic->exit();
+    saveGameData();
+}
+
+void MainBase::saveGameData() {
+    IGameData& data = InterfaceFactory::instance().getGameData();
+    data.saveGameVars();
+    data.saveGameState();
+}
+
+void MainBase::dispose() {
+    if (disposed_) return;
+    disposed_ = true;
+    listenToLifecycle(false);
+    if (host_.stage) {
+        host_.stage->removeEventListener(platform::event_type::kContextCreated,
+                                         platform::EventHandler(this, &MainBase::contextCreatedCb));
+    }
+    saveGameData();
+    removeSplash();
+    if (_assetManager) _assetManager->purge();
+    _assetManager.reset();
+    if (_musicManager) _musicManager->dispose();
+    if (_sfxManager) _sfxManager->dispose();
+    _musicManager.reset();
+    _sfxManager.reset();
+    if (_gameLogic) {
+        _gameLogic->dispose();
+        _gameLogic->removeFromParent();
+    }
+    _gameLogic.reset();
+}
