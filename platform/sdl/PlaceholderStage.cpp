@@ -8,8 +8,12 @@
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
 #include "platform/display/TextureAtlas.h"
+#include "platform/runtime/FileStore.h"
+#include "platform/runtime/Log.h"
 #include "platform/sdl/SdlApp.h"
+#include "platform/sdl/SdlImageDecoder.h"
 #include "platform/tween/Juggler.h"
 #include "platform/tween/Tween.h"
 
@@ -45,6 +49,22 @@ std::shared_ptr<TextureAtlas> makeAtlas() {
     return atlas;
 }
 
+// The bitmap font of the install folder, or null when it has none.
+std::shared_ptr<BitmapFont> loadBitmapFont() {
+    const std::string folder = "assets/fonts_hd/ENG/";
+    FileStore& files = FileStore::instance();
+    auto description = FileStore::readFile(files.installPath(folder + "main_font.fnt"));
+    if (!description) return nullptr;
+    auto pageBytes = FileStore::readFile(files.installPath(folder + BitmapFont::pageFile(*description)));
+    auto page = pageBytes ? SdlImageDecoder::decodeImage(*pageBytes) : std::nullopt;
+    if (!page) {
+        logLine("placeholder: bitmap font page not read");
+        return nullptr;
+    }
+    auto texture = Texture::fromPixels(page->width, page->height, std::move(page->rgba), 2);
+    return BitmapFont::fromXml(*description, texture, folder + "main_font.fnt");
+}
+
 }  // namespace
 
 void PlaceholderStage::build(SdlApp& app) {
@@ -68,6 +88,22 @@ void PlaceholderStage::build(SdlApp& app) {
         image->setAlpha(0.4 + 0.6 * (i % 4) / 3.0);
         stage.addChild(image);
     }
+
+    if (auto font = loadBitmapFont()) {
+        TextField::registerBitmapFont("main_font", font);
+        auto title = std::make_shared<TextField>(400, 40, "Adventure platform", "main_font", -1,
+                                                 0xFFFFFF);
+        title->setX(56);
+        title->setY(60);
+        title->setHAlign(HAlign::Center);
+        stage.addChild(title);
+    }
+    auto note = std::make_shared<TextField>(400, 24, "TrueType text: frames, touches, tweens",
+                                            "_sans", 14, 0xFFFFFFCC);
+    note->setX(56);
+    note->setY(104);
+    note->setHAlign(HAlign::Center);
+    stage.addChild(note);
 
     auto mover = std::make_shared<Image>(atlas->getTexture("disc"));
     mover->setScale(1.5);

@@ -17,6 +17,7 @@
 #include "platform/runtime/Loop.h"
 #include "platform/sdl/InputScript.h"
 #include "platform/sdl/PngWriter.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlEventSource.h"
 #include "platform/sdl/SdlFontRasterizer.h"
 #include "platform/sdl/SdlImageDecoder.h"
@@ -98,6 +99,9 @@ bool SdlApp::setUp(StartHook start) {
         logLine("system fonts not found: system texts draw nothing");
     }
 
+    audio_ = SdlAudio::open();
+    if (audio_) AudioDevice::install(audio_);
+
     stage_ = std::make_shared<Stage>();
     touches_ = std::make_unique<TouchProcessor>(*stage_);
     events_ = std::make_unique<SdlEventSource>(window_->windowId(), [this] { return fit(); },
@@ -131,6 +135,8 @@ SdlApp::~SdlApp() {
     if (decoder_ && ImageDecoder::installed() == decoder_.get()) ImageDecoder::install(nullptr);
     if (fonts_ && FontRasterizer::installed() == fonts_.get()) FontRasterizer::install(nullptr);
     fonts_.reset();
+    if (audio_ && AudioDevice::current() == audio_) AudioDevice::install(nullptr);
+    audio_.reset();
     window_.reset();
     if (monotonic_) Clocks::install(nullptr, nullptr);
 }

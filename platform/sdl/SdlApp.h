@@ -15,6 +15,7 @@ class Clock;
 class Loop;
 class Painter;
 class SdlEventSource;
+class SdlAudio;
 class SdlFontRasterizer;
 class SdlImageDecoder;
 class SdlWindow;
@@ -30,9 +31,9 @@ class InputScript;
 // first display frame and again after every loss of the GPU context.
 //
 // Headless runs use SDL's offscreen driver and a virtual clock that advances 1000/60 ms a
-// frame (the wall clock follows it from the real time at start). Installs the clocks, the
-// image decoder, the font rasteriser and the render backend for its own life and takes them
-// away again.
+// frame (the wall clock follows it from the real time at start), and the dummy audio driver.
+// Installs the clocks, the image decoder, the font rasteriser, the audio device and the render
+// backend for its own life and takes them away again; without an audio device it runs silent.
 class SdlApp {
 public:
     struct Options {
@@ -93,6 +94,7 @@ private:
     std::unique_ptr<SdlWindow> window_;
     std::unique_ptr<SdlImageDecoder> decoder_;
     std::unique_ptr<SdlFontRasterizer> fonts_;
+    std::shared_ptr<SdlAudio> audio_;
     std::shared_ptr<Stage> stage_;
     std::unique_ptr<TouchProcessor> touches_;
     std::unique_ptr<SdlEventSource> events_;

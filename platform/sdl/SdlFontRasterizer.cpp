@@ -140,8 +140,9 @@ std::shared_ptr<const GlyphBitmap> SdlFontRasterizer::glyph(const FontRequest& f
             out->rgba.resize(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
             SDL_LockSurface(rgba);
             for (int y = 0; y < rgba->h; ++y) {
-                const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
-                std::copy(row, row + rgba->w * 4,
+                const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) +
+                                  static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+                std::copy(row, row + static_cast<std::ptrdiff_t>(rgba->w) * 4,
                           out->rgba.begin() + static_cast<std::ptrdiff_t>(y) * rgba->w * 4);
             }
             SDL_UnlockSurface(rgba);
