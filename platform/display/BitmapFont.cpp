@@ -35,11 +35,11 @@ std::shared_ptr<BitmapFont> BitmapFont::fromXml(std::string_view text,
         logLine("bitmap font " + std::string(source) + ": not XML (" + parsed.description() + ")");
         return nullptr;
     }
-    return fromNode(doc.child("font"), std::move(page), source);
+    return fromNode(doc.child("font"), page, source);
 }
 
 std::shared_ptr<BitmapFont> BitmapFont::fromNode(const pugi::xml_node& font,
-                                                 std::shared_ptr<Texture> page,
+                                                 const std::shared_ptr<Texture>& page,
                                                  std::string_view source) {
     const std::string where = "bitmap font " + std::string(source) + ": ";
     if (!font || std::string_view(font.name()) != "font") {

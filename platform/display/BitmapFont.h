@@ -23,7 +23,7 @@ namespace platform {
 // scale: with scale 2 a glyph 40 pixels wide is 20 units wide. Text fields find fonts by name
 // in the BitmapFontRegistry.
 class BitmapFont : public TextLayout::Font {
-  public:
+public:
     struct Char {
         Rect region;  // in the page texture, pixels
         double xOffset = 0;
@@ -37,7 +37,7 @@ class BitmapFont : public TextLayout::Font {
     static std::shared_ptr<BitmapFont> fromXml(std::string_view text, std::shared_ptr<Texture> page,
                                                std::string_view source = "");
     static std::shared_ptr<BitmapFont> fromNode(const pugi::xml_node& font,
-                                                std::shared_ptr<Texture> page,
+                                                const std::shared_ptr<Texture>& page,
                                                 std::string_view source = "");
     // The file named by page 0 of a description ("main_font.png"), or empty.
     static std::string pageFile(std::string_view text);
@@ -60,7 +60,7 @@ class BitmapFont : public TextLayout::Font {
     void addKerning(char32_t first, char32_t second, double amount);
     void setMetrics(double sizePixels, double lineHeightPixels, double basePixels);
 
-  private:
+private:
     std::shared_ptr<Texture> page_;
     std::string name_;
     double size_ = 0;
