@@ -24,7 +24,8 @@ std::string defaultDataDir() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    std::string program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "adventure";
+    std::string program =
+        argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "adventure";
     auto parsed = platform::CommandLine::parse(args, defaultDataDir());
     if (parsed.outcome == platform::CommandLine::Outcome::Help) {
         std::fputs(platform::CommandLine::usage(program).c_str(), stdout);

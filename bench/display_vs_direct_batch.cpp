@@ -32,7 +32,8 @@ std::shared_ptr<TextureAtlas> makeAtlas(std::uint32_t tint) {
     for (int y = 0; y < kAtlasPixels; ++y) {
         for (int x = 0; x < kAtlasPixels; ++x) {
             std::uint8_t* p = &px[(y * kAtlasPixels + x) * 4];
-            int cx = x % kRegionPixels - kRegionPixels / 2, cy = y % kRegionPixels - kRegionPixels / 2;
+            int cx = x % kRegionPixels - kRegionPixels / 2,
+                cy = y % kRegionPixels - kRegionPixels / 2;
             bool inside = cx * cx + cy * cy < (kRegionPixels / 2) * (kRegionPixels / 2);
             p[0] = static_cast<std::uint8_t>((tint >> 16) ^ x);
             p[1] = static_cast<std::uint8_t>((tint >> 8) ^ y);
@@ -106,8 +107,8 @@ Scene& scene() {
             for (int c = 0; c < 4; ++c) {
                 Point p = m.apply(corners[c]);
                 Point uv = tex->toRootUv(uvs[c]);
-                vertices.push_back({{float(p.x), float(p.y)}, {a, a, a, a},
-                                    {float(uv.x), float(uv.y)}});
+                vertices.push_back(
+                    {{float(p.x), float(p.y)}, {a, a, a, a}, {float(uv.x), float(uv.y)}});
             }
             for (int k : {0, 1, 2, 1, 3, 2}) indices.push_back(first + k);
         }
@@ -154,8 +155,16 @@ void BM_DirectBatch(benchmark::State& state) {
 // Runs each side in turn so that both see the same machine load.
 // Process CPU time counts the renderer's worker threads too and is less moved by other load
 // on the machine than wall time.
-BENCHMARK(BM_DirectBatch)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Repetitions(7)->MeasureProcessCPUTime();
-BENCHMARK(BM_DisplayTree)->Unit(benchmark::kMicrosecond)->MinTime(0.5)->Repetitions(7)->MeasureProcessCPUTime();
+BENCHMARK(BM_DirectBatch)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.5)
+    ->Repetitions(7)
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_DisplayTree)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.5)
+    ->Repetitions(7)
+    ->MeasureProcessCPUTime();
 
 class FigureReporter : public benchmark::ConsoleReporter {
 public:

@@ -76,7 +76,8 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args,
 }
 
 std::string CommandLine::usage(const std::string& program) {
-    return "usage: " + program + " [options]\n"
+    return "usage: " + program +
+           " [options]\n"
            "  --data DIR                the adventure's data folder (default: data/ beside the\n"
            "                            program, else the source tree's)\n"
            "  --save-dir DIR            where saves are kept (default: the user's preference\n"

@@ -12,7 +12,8 @@ namespace platform {
 
 // Timed pointer input to replay: one line per step, "FRAME tap X Y" (a press and a release in
 // that frame) or "FRAME down|move|up X Y", positions in stage units, frames counted from 1 (the
-// first display frame). Lines need not be in frame order. Empty lines and lines starting with '#' are skipped.
+// first display frame). Lines need not be in frame order. Empty lines and lines starting with '#'
+// are skipped.
 class InputScript {
 public:
     struct Step {

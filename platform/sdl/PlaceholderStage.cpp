@@ -55,7 +55,8 @@ std::shared_ptr<BitmapFont> loadBitmapFont() {
     FileStore& files = FileStore::instance();
     auto description = FileStore::readFile(files.installPath(folder + "main_font.fnt"));
     if (!description) return nullptr;
-    auto pageBytes = FileStore::readFile(files.installPath(folder + BitmapFont::pageFile(*description)));
+    auto pageBytes =
+        FileStore::readFile(files.installPath(folder + BitmapFont::pageFile(*description)));
     auto page = pageBytes ? SdlImageDecoder::decodeImage(*pageBytes) : std::nullopt;
     if (!page) {
         logLine("placeholder: bitmap font page not read");
@@ -91,8 +92,8 @@ void PlaceholderStage::build(SdlApp& app) {
 
     if (auto font = loadBitmapFont()) {
         TextField::registerBitmapFont("main_font", font);
-        auto title = std::make_shared<TextField>(400, 40, "Adventure platform", "main_font", -1,
-                                                 0xFFFFFF);
+        auto title =
+            std::make_shared<TextField>(400, 40, "Adventure platform", "main_font", -1, 0xFFFFFF);
         title->setX(56);
         title->setY(60);
         title->setHAlign(HAlign::Center);

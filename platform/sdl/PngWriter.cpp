@@ -10,8 +10,7 @@ namespace platform {
 
 bool PngWriter::write(const std::string& path, int width, int height,
                       const std::vector<std::uint8_t>& rgba) {
-    if (width <= 0 || height <= 0 ||
-        rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
         logLine("screenshot not written: no picture for " + path);
         return false;
     }

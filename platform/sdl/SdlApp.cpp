@@ -104,17 +104,19 @@ bool SdlApp::setUp(StartHook start) {
 
     stage_ = std::make_shared<Stage>();
     touches_ = std::make_unique<TouchProcessor>(*stage_);
-    events_ = std::make_unique<SdlEventSource>(window_->windowId(), [this] { return fit(); },
-                                               touches_.get());
+    events_ = std::make_unique<SdlEventSource>(
+        window_->windowId(), [this] { return fit(); }, touches_.get());
     painter_ = std::make_unique<Painter>(&window_->backend());
-    loop_ = std::make_unique<Loop>(events_.get(), [this] { frame(); }, monotonic_.get());
+    loop_ = std::make_unique<Loop>(
+        events_.get(), [this] { frame(); }, monotonic_.get());
 
     Lifecycle& life = Lifecycle::instance();
     life.setKeepRunningUnfocused(options_.keepRunningUnfocused);
-    for (const char* type : {event_type::kActivate, event_type::kDeactivate, event_type::kExiting}) {
+    for (const char* type :
+         {event_type::kActivate, event_type::kDeactivate, event_type::kExiting}) {
         std::string name = type;
-        life.addEventListener(name, EventHandler(this, kLifecycleTag,
-                                                 [this, name](Event&) { onLifecycle(name); }));
+        life.addEventListener(
+            name, EventHandler(this, kLifecycleTag, [this, name](Event&) { onLifecycle(name); }));
     }
     loop_->setDisplayRunning(life.isActive());
 
@@ -123,7 +125,8 @@ bool SdlApp::setUp(StartHook start) {
 }
 
 SdlApp::~SdlApp() {
-    for (const char* type : {event_type::kActivate, event_type::kDeactivate, event_type::kExiting}) {
+    for (const char* type :
+         {event_type::kActivate, event_type::kDeactivate, event_type::kExiting}) {
         Lifecycle::instance().removeEventListener(type, EventHandler(this, kLifecycleTag, {}));
     }
     if (stage_) stage_->dispose();
@@ -156,7 +159,9 @@ StageFit SdlApp::fit() const {
                              stage_->stageHeight());
 }
 
-std::uint64_t SdlApp::frameCount() const { return loop_->frameCount(); }
+std::uint64_t SdlApp::frameCount() const {
+    return loop_->frameCount();
+}
 
 void SdlApp::frame() {
     ErrorHub& errors = ErrorHub::instance();

@@ -47,7 +47,8 @@ void SdlEventSource::handle(const SDL_Event& event) {
             const SDL_MouseMotionEvent& m = event.motion;
             if (m.which == SDL_TOUCH_MOUSEID) break;
             if (m.windowID != 0 && m.windowID != windowId_) break;
-            pointerFrom(Source::Mouse, source_ == Source::Mouse ? TouchPhase::Moved : TouchPhase::Hover,
+            pointerFrom(Source::Mouse,
+                        source_ == Source::Mouse ? TouchPhase::Moved : TouchPhase::Hover,
                         m.x * pixelScaleX(), m.y * pixelScaleY());
             break;
         }
@@ -67,7 +68,7 @@ void SdlEventSource::handle(const SDL_Event& event) {
             if (SDL_Window* window = SDL_GetWindowFromID(windowId_)) {
                 SDL_GetWindowSizeInPixels(window, &w, &h);
             }
-            TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Began
+            TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                                : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                             : TouchPhase::Moved;
             pointerFrom(Source::Finger, phase, f.x * w, f.y * h);

@@ -36,7 +36,8 @@ std::optional<DecodedImage> SdlImageDecoder::decodeImage(std::string_view bytes)
     const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
     std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
     for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(image.rgba.data() + y * row, src + static_cast<std::size_t>(y) * rgba->pitch, row);
+        std::memcpy(image.rgba.data() + y * row, src + static_cast<std::size_t>(y) * rgba->pitch,
+                    row);
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);

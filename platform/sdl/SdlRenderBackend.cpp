@@ -38,9 +38,13 @@ SDL_BlendMode sdlBlend(BlendMode mode) {
     return normal;
 }
 
-bool uvInRange(float u) { return u >= 0.0f && u <= 1.0f; }  // false for NaN too
+bool uvInRange(float u) {
+    return u >= 0.0f && u <= 1.0f;
+}  // false for NaN too
 
-float clampUv(float u) { return uvInRange(u) ? u : (u > 1.0f ? 1.0f : 0.0f); }
+float clampUv(float u) {
+    return uvInRange(u) ? u : (u > 1.0f ? 1.0f : 0.0f);
+}
 
 }  // namespace
 
@@ -141,10 +145,12 @@ void SdlRenderBackend::setTarget(GpuTextureId id) {
 
 void SdlRenderBackend::clear(float r, float g, float b, float a) {
     auto byte = [](float c) {
-        return static_cast<Uint8>(std::lround(std::clamp(std::isfinite(c) ? c : 0.0f, 0.0f, 1.0f) * 255));
+        return static_cast<Uint8>(
+            std::lround(std::clamp(std::isfinite(c) ? c : 0.0f, 0.0f, 1.0f) * 255));
     };
     float alpha = std::clamp(std::isfinite(a) ? a : 0.0f, 0.0f, 1.0f);
-    SDL_SetRenderDrawColor(renderer_, byte(r * alpha), byte(g * alpha), byte(b * alpha), byte(alpha));
+    SDL_SetRenderDrawColor(renderer_, byte(r * alpha), byte(g * alpha), byte(b * alpha),
+                           byte(alpha));
     SDL_RenderClear(renderer_);
 }
 
@@ -201,7 +207,8 @@ std::vector<std::uint8_t> SdlRenderBackend::readPixels(int x, int y, int w, int 
         unsigned a = pixels[i + 3];
         if (a == 0 || a == 255) continue;
         for (std::size_t c = 0; c < 3; ++c) {
-            pixels[i + c] = static_cast<std::uint8_t>(std::min(255u, (pixels[i + c] * 255u + a / 2) / a));
+            pixels[i + c] =
+                static_cast<std::uint8_t>(std::min(255u, (pixels[i + c] * 255u + a / 2) / a));
         }
     }
     return pixels;
@@ -214,13 +221,15 @@ void SdlRenderBackend::present() {
 
 int SdlRenderBackend::outputWidth() const {
     int w = 0, h = 0;
-    if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) SDL_GetWindowSizeInPixels(window, &w, &h);
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_))
+        SDL_GetWindowSizeInPixels(window, &w, &h);
     return w;
 }
 
 int SdlRenderBackend::outputHeight() const {
     int w = 0, h = 0;
-    if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) SDL_GetWindowSizeInPixels(window, &w, &h);
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer_))
+        SDL_GetWindowSizeInPixels(window, &w, &h);
     return h;
 }
 

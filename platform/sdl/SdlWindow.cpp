@@ -40,8 +40,8 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options) {
     }
     for (const char* driver : {"opengl", "opengles2"}) {
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
-        self->renderer_ = SDL_CreateRenderer(
-            self->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        self->renderer_ = SDL_CreateRenderer(self->window_, -1,
+                                             SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
         if (self->renderer_) break;
         logLine(std::string("renderer ") + driver + " not made: " + SDL_GetError());
     }
@@ -59,10 +59,16 @@ SdlWindow::~SdlWindow() {
     if (sdlStarted_) SDL_QuitSubSystem(kSubsystems);
 }
 
-std::uint32_t SdlWindow::windowId() const { return SDL_GetWindowID(window_); }
+std::uint32_t SdlWindow::windowId() const {
+    return SDL_GetWindowID(window_);
+}
 
-int SdlWindow::pixelWidth() const { return backend_->outputWidth(); }
+int SdlWindow::pixelWidth() const {
+    return backend_->outputWidth();
+}
 
-int SdlWindow::pixelHeight() const { return backend_->outputHeight(); }
+int SdlWindow::pixelHeight() const {
+    return backend_->outputHeight();
+}
 
 }  // namespace platform

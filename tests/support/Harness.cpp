@@ -1,9 +1,9 @@
 #include "tests/support/Harness.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "platform/assets/ImageDecoder.h"
 #include "platform/display/BitmapFontRegistry.h"
@@ -15,10 +15,10 @@
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Lifecycle.h"
 #include "platform/runtime/TaskQueue.h"
+#include "platform/sdl/SdlWindow.h"
 #include "platform/services/AdNetworkExtension.h"
 #include "platform/services/BackendService.h"
 #include "platform/services/RatePrompt.h"
-#include "platform/sdl/SdlWindow.h"
 #include "platform/tween/Juggler.h"
 
 namespace test_support {
@@ -75,7 +75,9 @@ void Harness::resetSingletons() {
     platform::Clocks::install(nullptr, nullptr);
 }
 
-platform::Stage& Harness::stage() { return app_->stage(); }
+platform::Stage& Harness::stage() {
+    return app_->stage();
+}
 
 void Harness::step(int frames) {
     frame_.clear();
@@ -115,7 +117,9 @@ std::array<std::uint8_t, 4> Harness::pixel(int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
-bool Harness::screenshot(const std::string& path) { return app_->screenshot(path); }
+bool Harness::screenshot(const std::string& path) {
+    return app_->screenshot(path);
+}
 
 std::optional<std::string> Harness::savedFile(const std::string& name) const {
     return platform::FileStore::readFile((std::filesystem::path(saveDir_) / name).string());

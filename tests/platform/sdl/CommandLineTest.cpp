@@ -8,10 +8,10 @@ namespace {
 using Outcome = CommandLine::Outcome;
 
 TEST(CommandLineTest, OptionsAreReadIntoTheAppOptions) {
-    auto r = CommandLine::parse({"--data", "/d", "--save-dir", "/s", "--size", "2560x1600",
-                                 "--headless", "--frames", "120", "--script", "in.txt",
-                                 "--screenshot", "out.png", "--keep-running-unfocused"},
-                                "/default");
+    auto r = CommandLine::parse(
+        {"--data", "/d", "--save-dir", "/s", "--size", "2560x1600", "--headless", "--frames", "120",
+         "--script", "in.txt", "--screenshot", "out.png", "--keep-running-unfocused"},
+        "/default");
     ASSERT_EQ(r.outcome, Outcome::Run);
     EXPECT_EQ(r.options.dataDir, "/d");
     EXPECT_EQ(r.options.saveDir, "/s");
@@ -35,10 +35,10 @@ TEST(CommandLineTest, OptionsAreReadIntoTheAppOptions) {
 
 TEST(CommandLineTest, BadOptionsAreErrorsAndHelpIsHelp) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--bogus"},          {"--size"},          {"--size", "1024"},    {"--size", "0x600"},
-        {"--size", "x600"},   {"--size", "-5x5"},  {"--size", "99999x9"}, {"--size", "10x10x"},
-        {"--frames"},         {"--frames", "-1"},  {"--frames", "1.5"},   {"--frames", "ten"},
-        {"--frames", "1e3"},  {"--data"},          {"--data", ""},        {"--screenshot"},
+        {"--bogus"},         {"--size"},         {"--size", "1024"},    {"--size", "0x600"},
+        {"--size", "x600"},  {"--size", "-5x5"}, {"--size", "99999x9"}, {"--size", "10x10x"},
+        {"--frames"},        {"--frames", "-1"}, {"--frames", "1.5"},   {"--frames", "ten"},
+        {"--frames", "1e3"}, {"--data"},         {"--data", ""},        {"--screenshot"},
         {"--headless", "x"},
     };
     for (const auto& args : bad) {

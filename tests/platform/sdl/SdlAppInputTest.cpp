@@ -60,9 +60,16 @@ public:
         if (type == SDL_MOUSEMOTION) {
             e.motion = SDL_MouseMotionEvent{type, 0, windowId(), which, 0, x, y, 0, 0};
         } else {
-            e.button = SDL_MouseButtonEvent{type, 0, windowId(), which, SDL_BUTTON_LEFT,
-                                            static_cast<Uint8>(type == SDL_MOUSEBUTTONDOWN), 1, 0,
-                                            x, y};
+            e.button = SDL_MouseButtonEvent{type,
+                                            0,
+                                            windowId(),
+                                            which,
+                                            SDL_BUTTON_LEFT,
+                                            static_cast<Uint8>(type == SDL_MOUSEBUTTONDOWN),
+                                            1,
+                                            0,
+                                            x,
+                                            y};
         }
         SDL_PushEvent(&e);
     }
@@ -114,9 +121,8 @@ TEST(SdlAppInputTest, MouseAndFingerBecomeOneStreamInStageUnitsWithoutSyntheticC
     in.harness->step();
 
     const std::vector<Seen> expected = {
-        {TouchPhase::Hover, 150, 150}, {TouchPhase::Began, 150, 150},
-        {TouchPhase::Moved, 155, 150}, {TouchPhase::Ended, 155, 150},
-        {TouchPhase::Began, 256, 192}, {TouchPhase::Moved, 128, 192},
+        {TouchPhase::Hover, 150, 150}, {TouchPhase::Began, 150, 150}, {TouchPhase::Moved, 155, 150},
+        {TouchPhase::Ended, 155, 150}, {TouchPhase::Began, 256, 192}, {TouchPhase::Moved, 128, 192},
         {TouchPhase::Ended, 128, 192},
     };
     EXPECT_EQ(in.seen, expected);
@@ -126,7 +132,8 @@ TEST(SdlAppInputTest, HarnessInputArrivesInTheFrameItSteps) {
     InputHarness in;
     ASSERT_TRUE(in.harness->ok());
     in.harness->tap(100, 50);
-    EXPECT_EQ(in.seen, (std::vector<Seen>{{TouchPhase::Began, 100, 50}, {TouchPhase::Ended, 100, 50}}));
+    EXPECT_EQ(in.seen,
+              (std::vector<Seen>{{TouchPhase::Began, 100, 50}, {TouchPhase::Ended, 100, 50}}));
     in.seen.clear();
     in.harness->press(10, 20);
     in.harness->move(30, 40);
@@ -181,10 +188,10 @@ TEST(SdlAppInputTest, WindowChangesDriveTheLifecycleAndTheDisplayStopsWhileInact
     ASSERT_TRUE(in.harness->ok());
     std::vector<std::string> events;
     Lifecycle& life = Lifecycle::instance();
-    for (const char* type : {event_type::kActivate, event_type::kDeactivate, event_type::kExiting}) {
-        life.addEventListener(type, EventHandler(&events, 1, [&events](Event& e) {
-                                  events.push_back(e.type());
-                              }));
+    for (const char* type :
+         {event_type::kActivate, event_type::kDeactivate, event_type::kExiting}) {
+        life.addEventListener(
+            type, EventHandler(&events, 1, [&events](Event& e) { events.push_back(e.type()); }));
     }
     SdlApp& app = in.harness->app();
     in.harness->step();
@@ -207,8 +214,10 @@ TEST(SdlAppInputTest, WindowChangesDriveTheLifecycleAndTheDisplayStopsWhileInact
 
     in.window(SDL_WINDOWEVENT_CLOSE);
     EXPECT_EQ(app.run(), 0);  // the close ends the run at its first check
-    EXPECT_EQ(events, (std::vector<std::string>{"deactivate", "activate", "deactivate", "exiting"}));
-    for (const char* type : {event_type::kActivate, event_type::kDeactivate, event_type::kExiting}) {
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"deactivate", "activate", "deactivate", "exiting"}));
+    for (const char* type :
+         {event_type::kActivate, event_type::kDeactivate, event_type::kExiting}) {
         life.removeEventListener(type, EventHandler(&events, 1, {}));
     }
 }

@@ -23,9 +23,8 @@ constexpr int kOffsetY = -84;
 
 void expectColor(std::array<std::uint8_t, 4> px, std::array<int, 3> rgb, int tolerance = 2) {
     for (int i = 0; i < 3; ++i) {
-        EXPECT_NEAR(px[i], rgb[i], tolerance)
-            << "channel " << i << " of (" << int(px[0]) << "," << int(px[1]) << "," << int(px[2])
-            << ")";
+        EXPECT_NEAR(px[i], rgb[i], tolerance) << "channel " << i << " of (" << int(px[0]) << ","
+                                              << int(px[1]) << "," << int(px[2]) << ")";
     }
 }
 

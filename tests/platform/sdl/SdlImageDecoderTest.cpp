@@ -21,8 +21,8 @@ std::string readAll(const std::string& path) {
 TEST(SdlImageDecoderTest, WrittenPngDecodesToTheSameStraightPixels) {
     // 3x2 with translucent and transparent pixels: straight alpha must survive both ways.
     const std::vector<std::uint8_t> rgba = {
-        255, 0, 0, 255,   0, 255, 0, 128,   0, 0, 255, 0,
-        10, 20, 30, 40,   200, 100, 50, 255, 255, 255, 255, 1,
+        255, 0,  0,  255, 0,   255, 0,  128, 0,   0,   255, 0,
+        10,  20, 30, 40,  200, 100, 50, 255, 255, 255, 255, 1,
     };
     auto path = (std::filesystem::temp_directory_path() / "sdl_decoder_roundtrip.png").string();
     ASSERT_TRUE(PngWriter::write(path, 3, 2, rgba));

@@ -28,9 +28,9 @@ protected:
     }
 
     // A rectangle of two triangles; colour premultiplied by the caller.
-    void rect(GpuTextureId tex, float x0, float y0, float x1, float y1, std::array<std::uint8_t, 4> c,
-              BlendMode mode = BlendMode::Normal, float u0 = 0, float v0 = 0, float u1 = 1,
-              float v1 = 1) {
+    void rect(GpuTextureId tex, float x0, float y0, float x1, float y1,
+              std::array<std::uint8_t, 4> c, BlendMode mode = BlendMode::Normal, float u0 = 0,
+              float v0 = 0, float u1 = 1, float v1 = 1) {
         Vertex v[4] = {{x0, y0, u0, v0, c[0], c[1], c[2], c[3]},
                        {x1, y0, u1, v0, c[0], c[1], c[2], c[3]},
                        {x0, y1, u0, v1, c[0], c[1], c[2], c[3]},
@@ -42,8 +42,8 @@ protected:
     static void expectNear(Rgba actual, Rgba expected, int tolerance = 2) {
         for (int i = 0; i < 4; ++i) {
             EXPECT_NEAR(actual[i], expected[i], tolerance)
-                << "component " << i << " of (" << actual[0] << "," << actual[1] << ","
-                << actual[2] << "," << actual[3] << ")";
+                << "component " << i << " of (" << actual[0] << "," << actual[1] << "," << actual[2]
+                << "," << actual[3] << ")";
         }
     }
 
