@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/display/Image.h"
+#include "platform/display/NativeObject.h"
+#include "platform/display/NativeOverlay.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TouchEvent.h"
@@ -141,6 +143,37 @@ TEST(SdlAppInputTest, HarnessInputArrivesInTheFrameItSteps) {
     EXPECT_EQ(in.seen, (std::vector<Seen>{{TouchPhase::Began, 10, 20},
                                           {TouchPhase::Moved, 30, 40},
                                           {TouchPhase::Ended, 30, 40}}));
+}
+
+TEST(SdlAppInputTest, AnInteractiveOverlayNodeTakesWholePressesBeforeTheStage) {
+    InputHarness in;
+    ASSERT_TRUE(in.harness->ok());
+    // A button over window pixels (0..100, 0..100), i.e. stage (0..50, 42..92).
+    auto button = std::make_shared<NativeObject>();
+    button->fillRect(Rect{0, 0, 100, 100}, 0xFF0000);
+    int clicks = 0;
+    button->addEventListener(NativeObject::kClick,
+                             EventHandler(&clicks, 1, [&clicks](Event&) { ++clicks; }));
+    NativeOverlay::instance().addChild(button);
+
+    in.harness->tap(25, 60);
+    in.harness->step();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(in.seen.empty());
+
+    // A press that starts on the stage stays the stage's when it ends over the button.
+    in.harness->press(100, 150);
+    in.harness->release(25, 60);
+    in.harness->step();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(in.seen, (std::vector<Seen>{{TouchPhase::Began, 100, 150},
+                                          {TouchPhase::Ended, 25, 60}}));
+
+    // A node that is not interactive lets the pointer through.
+    in.seen.clear();
+    button->setMouseEnabled(false);
+    in.harness->tap(25, 60);
+    EXPECT_EQ(in.seen.size(), 2u);
 }
 
 TEST(SdlAppInputTest, AScriptReplaysItsTapsAndDragsInTheirFrames) {
