@@ -13,6 +13,20 @@ namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
+// The first window starts SDL's video and loads the GL library for the rest of the process:
+// windows then come and go (tests make many) without the GL driver being unloaded and loaded
+// again, which leaks inside the driver each time and is slow.
+bool keepVideoForProcess() {
+    static const bool started = [] {
+        if (SDL_InitSubSystem(kSubsystems) != 0) return false;
+        if (SDL_GL_LoadLibrary(nullptr) != 0) {
+            logLine(std::string("GL library not loaded: ") + SDL_GetError());
+        }
+        return true;
+    }();
+    return started;
+}
+
 }  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options) {
@@ -23,7 +37,7 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
     }
-    if (SDL_InitSubSystem(kSubsystems) != 0) {
+    if (!keepVideoForProcess() || SDL_InitSubSystem(kSubsystems) != 0) {
         logLine(std::string("SDL video not started: ") + SDL_GetError());
         return nullptr;
     }

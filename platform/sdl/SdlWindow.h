@@ -12,8 +12,9 @@ namespace platform {
 
 // The program's window with its accelerated renderer (OpenGL, else GLES2) and render backend,
 // installed as the RenderContext's backend for the window's life. Headless, the window lives
-// on SDL's offscreen video driver. Initialises SDL's video and events for its own life; windows
-// may be made and destroyed again and again in one process (tests do).
+// on SDL's offscreen video driver. The first window starts SDL's video and events and the GL
+// library for the rest of the process; windows may then be made and destroyed again and again
+// (tests do). Headless and windowed windows do not mix in one process.
 class SdlWindow {
 public:
     struct Options {
