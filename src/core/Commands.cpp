@@ -1,0 +1,3 @@
+#include "core/Commands.h"
+
+Command::Fn Commands::getCommand(std::string_view) { return {}; }
