@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -13,6 +14,12 @@
 
 class GameVars;
 
+namespace platform {
+class RenderTexture;
+class TextField;
+class Texture;
+}  // namespace platform
+
 // Static helpers shared by every part of the game: stage fit, random whole numbers, play-time
 // text, class names, deep copies, typed property setting from XML attributes and conditional
 // scene names. No instance.
@@ -25,6 +32,11 @@ public:
 
     // A whole number from rangeLow to rangeHigh inclusive, each with equal chance.
     static double calcRandomInt(double rangeLow, double rangeHigh);
+
+    // Language 0 draws with the bitmap font "main_font" at fontScale times its own size; any
+    // other with the system sans font at 24 x fontScale.
+    static void setTextFieldFont(platform::TextField& textField, int languageType = 0,
+                                 double fontScale = 1);
 
     // "HH:" only when there are hours, then "MM" and ":SS" as asked. The fields that are shown
     // are joined by ":". A negative or non-finite time prints as 0.
@@ -63,6 +75,16 @@ public:
     // back unchanged.
     static std::string evalConditionalScene(const std::string& sceneFileName_str,
                                             const GameVars& gameVars);
+
+    // Fills the canvas with cells of a slice texture that holds a 3 x 3 grid (corners, edges,
+    // centre), one batched pass; the first and last column (row) take the end cells when
+    // isEndH (isEndV) is set, every other cell the middle ones. A canvas smaller than one cell
+    // gets nothing; a remainder smaller than a cell stays transparent.
+    static void create9SliceTexture(platform::RenderTexture& canvas,
+                                    const std::shared_ptr<platform::Texture>& slice,
+                                    bool isEndH = true, bool isEndV = true);
+    // The grid column (row) 0, 1 or 2 for cell `index` of `count`.
+    static int sliceGridIndex(int index, int count, bool isEnd);
 
     static std::vector<std::string> split(std::string_view text, char separator);
 

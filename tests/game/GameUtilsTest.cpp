@@ -6,6 +6,12 @@
 #include <stdexcept>
 
 #include "infra/data/GameVars.h"
+#include "platform/display/Image.h"
+#include "platform/display/RenderTexture.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "platform/display/Texture.h"
+#include "tests/support/Harness.h"
 
 namespace {
 
@@ -211,6 +217,79 @@ TEST(GameUtilsTest, ConditionalSceneNames) {
         EXPECT_EQ(GameUtils::evalConditionalScene(c.name, vars), c.result);
     }
     GameVars::resetForTests();
+}
+
+TEST(GameUtilsTest, FontFollowsTheLanguage) {
+    platform::TextField field(100, 20);
+    GameUtils::setTextFieldFont(field, 0, 1.5);
+    EXPECT_EQ(field.fontName(), "main_font");
+    EXPECT_EQ(field.fontSize(), -1.5);
+    GameUtils::setTextFieldFont(field, 1, 0.5);
+    EXPECT_EQ(field.fontName(), "_sans");
+    EXPECT_EQ(field.fontSize(), 12);
+}
+
+TEST(GameUtilsTest, NineSliceCellSelection) {
+    struct Case {
+        int count;
+        bool isEnd;
+        std::vector<int> grid;
+    } cases[] = {
+        {4, true, {0, 1, 1, 2}},
+        {4, false, {1, 1, 1, 1}},
+        {1, true, {1}},  // first and last at once cancel out
+        {2, true, {0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        std::vector<int> grid;
+        for (int i = 0; i < c.count; ++i) grid.push_back(GameUtils::sliceGridIndex(i, c.count, c.isEnd));
+        EXPECT_EQ(grid, c.grid);
+    }
+}
+
+// A 3 x 3 grid of 6-pixel cells, each in its own colour: cell (h, v) has red 40 + 20 h and
+// green 40 + 20 v.
+std::shared_ptr<platform::Texture> gridTexture() {
+    std::vector<std::uint8_t> px(18 * 18 * 4);
+    for (int y = 0; y < 18; ++y) {
+        for (int x = 0; x < 18; ++x) {
+            std::uint8_t* p = &px[(y * 18 + x) * 4];
+            p[0] = static_cast<std::uint8_t>(40 + 20 * (x / 6));
+            p[1] = static_cast<std::uint8_t>(40 + 20 * (y / 6));
+            p[2] = 200;
+            p[3] = 255;
+        }
+    }
+    return platform::Texture::fromPixels(18, 18, std::move(px), 2);
+}
+
+TEST(GameUtilsTest, NineSliceDrawsTheChosenCells) {
+    test_support::Harness::Options options;
+    options.width = 1024;
+    options.height = 768;  // stage scale 2, no crop: one stage unit is two pixels
+    std::shared_ptr<platform::RenderTexture> canvas;
+    options.start = [&](platform::SdlApp& app) {
+        // 4.5 cells wide (the half cell stays empty), 3 cells high.
+        app.stage().setColor(0x333333);
+        canvas = platform::RenderTexture::create(13.5, 9, 2);
+        GameUtils::create9SliceTexture(*canvas, gridTexture(), false, true);
+        app.stage().addChild(std::make_shared<platform::Image>(canvas));
+    };
+    test_support::Harness harness(options);
+    ASSERT_TRUE(harness.ok());
+    harness.step(1);
+    // Open-ended across (every column a middle cell), capped at top and bottom.
+    for (int col = 0; col < 4; ++col) {
+        for (int row = 0; row < 3; ++row) {
+            SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row));
+            auto p = harness.pixel(col * 6 + 3, row * 6 + 3);
+            EXPECT_NEAR(p[0], 60, 3);
+            EXPECT_NEAR(p[1], 40 + 20 * row, 3);
+        }
+    }
+    auto strip = harness.pixel(4 * 6 + 1, 3);
+    EXPECT_EQ(strip[2], 0x33);  // the stage colour shows through the transparent strip
 }
 
 }  // namespace
