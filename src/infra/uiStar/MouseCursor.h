@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// The form of the mouse pointer that the controls ask for ("auto" or "button"). The window
+// layer may read it each frame; on touch screens nobody does. One process-wide value.
+class MouseCursor {
+public:
+    static constexpr const char* AUTO = "auto";
+    static constexpr const char* BUTTON = "button";
+
+    MouseCursor() = delete;
+
+    static const std::string& cursor();
+    static void setCursor(const std::string& cursor_str);
+    static void resetForTests();
+};
