@@ -130,6 +130,7 @@ SdlApp::~SdlApp() {
         Lifecycle::instance().removeEventListener(type, EventHandler(this, kLifecycleTag, {}));
     }
     if (stage_) stage_->dispose();
+    root_.reset();
     loop_.reset();
     painter_.reset();
     events_.reset();
@@ -167,7 +168,16 @@ void SdlApp::frame() {
     ErrorHub& errors = ErrorHub::instance();
     int generation = window_->backend().contextGeneration();
     if (generation != contextGeneration_) {
+        bool first = contextGeneration_ < 0;
         contextGeneration_ = generation;
+        if (first && rootFactory_) {
+            errors.guard("frame", [this] {
+                root_ = rootFactory_();
+                if (!root_) return;
+                stage_->addChildAt(root_, 0);
+                stage_->dispatchEventWith(event_type::kRootCreated);
+            });
+        }
         errors.guard("frame", [this] { stage_->dispatchEventWith(event_type::kContextCreated); });
     }
     if (script_) {

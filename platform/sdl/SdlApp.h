@@ -12,6 +12,7 @@
 namespace platform {
 
 class Clock;
+class DisplayObject;
 class Loop;
 class Painter;
 class SdlEventSource;
@@ -27,8 +28,10 @@ class InputScript;
 // The program on SDL, wired once for the executable and the test harness: the window and its
 // renderer, the loop, the stage with its touch processor, the native overlay, script replay
 // and screenshots. The game plugs in through the start hook, which runs once everything is
-// set up and puts the game's root on the stage. "context3DCreate" is sent to the stage at the
-// first display frame and again after every loss of the GPU context.
+// set up and either puts things on the stage itself or names a root factory. At the first
+// display frame the GPU context exists: the root is made, put on the stage as child 0 and
+// "rootCreated" is sent to the stage, then "context3DCreate"; after every loss of the GPU
+// context "context3DCreate" is sent again.
 //
 // Headless runs use SDL's offscreen driver and a virtual clock that advances 1000/60 ms a
 // frame (the wall clock follows it from the real time at start), and the dummy audio driver.
@@ -60,6 +63,13 @@ public:
     int run();
     // Runs loop passes (one display frame each while the application is active).
     void step(int passes);
+
+    // Makes the root at the first display frame (see above); set it from the start hook.
+    void setRootFactory(std::function<std::shared_ptr<DisplayObject>()> factory) {
+        rootFactory_ = std::move(factory);
+    }
+    // Null until the first display frame, or without a root factory.
+    const std::shared_ptr<DisplayObject>& root() const { return root_; }
 
     // A pointer event at a stage position, through the same path as the device's.
     void pointerAtStage(TouchPhase phase, double x, double y);
@@ -101,6 +111,8 @@ private:
     std::unique_ptr<Painter> painter_;
     std::unique_ptr<Loop> loop_;
     std::unique_ptr<InputScript> script_;
+    std::function<std::shared_ptr<DisplayObject>()> rootFactory_;
+    std::shared_ptr<DisplayObject> root_;
     int contextGeneration_ = -1;
     bool exiting_ = false;
 };

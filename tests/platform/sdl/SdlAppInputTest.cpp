@@ -166,8 +166,8 @@ TEST(SdlAppInputTest, AnInteractiveOverlayNodeTakesWholePressesBeforeTheStage) {
     in.harness->release(25, 60);
     in.harness->step();
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(in.seen, (std::vector<Seen>{{TouchPhase::Began, 100, 150},
-                                          {TouchPhase::Ended, 25, 60}}));
+    EXPECT_EQ(in.seen,
+              (std::vector<Seen>{{TouchPhase::Began, 100, 150}, {TouchPhase::Ended, 25, 60}}));
 
     // A node that is not interactive lets the pointer through.
     in.seen.clear();
@@ -318,6 +318,34 @@ TEST(SdlAppInputTest, ALostContextIsAnnouncedAgainAndTexturesComeBack) {
     auto px = h.pixel(5, 5);
     EXPECT_EQ(px[1], 255);
     EXPECT_EQ(px[0], 0);
+}
+
+TEST(SdlAppInputTest, TheRootIsMadeInTheFirstFrameBeforeTheContextIsAnnounced) {
+    std::vector<std::string> order;
+    std::shared_ptr<Quad> other;
+    Harness::Options options;
+    options.start = [&](SdlApp& app) {
+        other = std::make_shared<Quad>(1, 1);
+        app.stage().addChild(other);
+        for (const char* type : {event_type::kRootCreated, event_type::kContextCreated}) {
+            app.stage().addEventListener(
+                type, EventHandler(&order, 1, [&order](Event& e) { order.push_back(e.type()); }));
+        }
+        app.setRootFactory([&order] {
+            order.push_back("factory");
+            return std::make_shared<Sprite>();
+        });
+    };
+    Harness h(options);
+    ASSERT_TRUE(h.ok());
+    EXPECT_EQ(h.app().root(), nullptr);
+    h.step();
+    EXPECT_EQ(order, (std::vector<std::string>{"factory", "rootCreated", "context3DCreate"}));
+    ASSERT_NE(h.app().root(), nullptr);
+    EXPECT_EQ(h.stage().getChildAt(0), h.app().root());
+    EXPECT_EQ(h.stage().getChildAt(1), other);
+    h.step();
+    EXPECT_EQ(order.size(), 3u);
 }
 
 }  // namespace
