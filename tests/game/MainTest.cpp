@@ -156,7 +156,7 @@ TEST_F(MainTest, TheBootBackgroundShowsOverTheStageColourOnceTheSplashIsGone) {
     ASSERT_EQ(Main::application()->splash(), nullptr);
     // Window pixel (x, y) shows texture pixel (x, y + 84): the stage is cropped by 84 pixels.
     const auto& pixels = MainBase::bootBackgroundTexture()->root()->pixels();
-    for (auto [x, y] : {std::pair{10, 0}, std::pair{760, 115}, std::pair{500, 590}}) {
+    for (auto [x, y] : {std::pair{10, 0}, std::pair{760, 115}, std::pair{100, 200}}) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         auto shown = harness->pixel(x, y);
         const std::size_t at = (static_cast<std::size_t>(y + 84) * 1024 + x) * 4;
