@@ -1,8 +1,9 @@
 // Draws a still preview of a scene as it first appears, for checking art against the scene file.
 //
-// Usage: tool_preview_scene DATA_DIR SCENE_NAME OUT.png [--hits]
+// Usage: tool_preview_scene DATA_DIR SCENE_NAME OUT.png [--hits | --thumb]
 // Each entity shows the first cell of the animation its saved state (from gameState.xml) starts,
-// or cell 0 without one; hidden entities are skipped. --hits outlines every touch rectangle.
+// or cell 0 without one; hidden entities are skipped. --hits outlines every touch rectangle;
+// --thumb writes a framed 256 x 192 pixel map thumbnail, without the way-out arrows.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wsign-compare"
@@ -10,7 +11,9 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include <stb_image.h>
+#include <stb_image_resize.h>
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
@@ -135,6 +138,7 @@ int main(int argc, char** argv)
     const std::filesystem::path data = argv[1];
     const std::string sceneName = argv[2];
     const bool hits = argc > 4 && std::strcmp(argv[4], "--hits") == 0;
+    const bool thumb = argc > 4 && std::strcmp(argv[4], "--thumb") == 0;
     pugi::xml_document scene;
     pugi::xml_document state;
     if (!scene.load_file((data / "game_data/scenes" / (sceneName + ".xml")).c_str()) ||
@@ -206,7 +210,8 @@ int main(int argc, char** argv)
         if (name == "return") {
             pos = {0, 384 - 56 - hit[3]};
         }
-        if (!visible) {
+        const std::string typeName = spriteType;
+        if (!visible || (thumb && (typeName == "return" || typeName.rfind("arrow_", 0) == 0))) {
             continue;
         }
         const int columns = static_cast<int>(region->second[2] / (frame[0] * SCALE));
@@ -219,6 +224,22 @@ int main(int argc, char** argv)
             outline(canvas, static_cast<int>((pos[0] + hit[0]) * SCALE), static_cast<int>((pos[1] + hit[1]) * SCALE),
                     static_cast<int>(hit[2] * SCALE), static_cast<int>(hit[3] * SCALE));
         }
+    }
+    if (thumb) {
+        constexpr int TW = 256;
+        constexpr int TH = 192;
+        constexpr int BORDER = 3;
+        std::vector<unsigned char> small(static_cast<size_t>(TW) * TH * 4);
+        stbir_resize_uint8(canvas.data(), W, H, W * 4, small.data(), TW, TH, TW * 4, 4);
+        for (int y = 0; y < TH; ++y) {
+            for (int x = 0; x < TW; ++x) {
+                if (x < BORDER || y < BORDER || x >= TW - BORDER || y >= TH - BORDER) {
+                    std::memcpy(&small[(static_cast<size_t>(y) * TW + x) * 4], "\x2a\x1f\x3d\xff", 4);
+                }
+            }
+        }
+        stbi_write_png_compression_level = 9;
+        return stbi_write_png(argv[3], TW, TH, 4, small.data(), TW * 4) ? 0 : 1;
     }
     return stbi_write_png(argv[3], W, H, 4, canvas.data(), W * 4) ? 0 : 1;
 }

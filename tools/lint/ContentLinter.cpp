@@ -508,6 +508,7 @@ void ContentLinter::lintCommand(SceneContext& ctx, const pugi::xml_node& command
             ctx.add(where, "no scene node \"" + arg("scene") + "\" in gameState.xml");
         }
     } else if (name == "visitHint") {
+        visitedHints_.insert(arg("hint"));
         if (!gameState_.select_node(("//hint[@message='" + arg("hint") + "']").c_str())) {
             ctx.add(where, "no hint \"" + arg("hint") + "\" in gameState.xml");
         }
@@ -641,6 +642,9 @@ void ContentLinter::lintGameState()
         }
         if (const auto solution = node.attribute("solution"); solution && !sceneNode(solution.value())) {
             ctx.add(where, "no scene node for the solution \"" + std::string(solution.value()) + "\"");
+        }
+        if (visitedHints_.count(node.attribute("message").value()) == 0) {
+            ctx.add(where, "no scene script marks this hint visited, so the map offers it forever");
         }
         const std::string visited = node.attribute("isVisited").value();
         if (visited != "false" && visited != "true") {

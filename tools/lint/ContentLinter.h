@@ -62,6 +62,7 @@ private:
     nlohmann::json gameVars_;
     std::vector<std::string> languages_;
     std::map<std::string, std::set<std::string>> textKeys_; // language -> keys
+    std::set<std::string> visitedHints_;                     // hints some script marks visited
     std::vector<LintFinding> findings_;
 };
 
