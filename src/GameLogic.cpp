@@ -11,7 +11,9 @@
 #include "platform/services/BackendService.h"
 
 namespace {
-double nowMs() { return platform::Clocks::monotonic().nowMs(); }
+double nowMs() {
+    return platform::Clocks::monotonic().nowMs();
+}
 }  // namespace
 
 GameLogic::GameLogic() = default;

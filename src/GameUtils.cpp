@@ -138,14 +138,21 @@ std::string GameUtils::evalConditionalScene(const std::string& sceneFileName_str
     const std::string op = match[2].str();
     const double number = nt::toNumber(match[3].str());
     bool holds = false;
-    if (op == "<") holds = value < number;
-    else if (op == ">") holds = value > number;
-    else if (op == "<=") holds = value <= number;
-    else if (op == ">=") holds = value >= number;
-    else if (op == "==") holds = value == number;
+    if (op == "<")
+        holds = value < number;
+    else if (op == ">")
+        holds = value > number;
+    else if (op == "<=")
+        holds = value <= number;
+    else if (op == ">=")
+        holds = value >= number;
+    else if (op == "==")
+        holds = value == number;
     // Truth of a number: neither 0 nor NaN.
-    else if (op == "||") holds = (value != 0 && !std::isnan(value)) || number != 0;
-    else if (op == "&&") holds = (value != 0 && !std::isnan(value)) && number != 0;
+    else if (op == "||")
+        holds = (value != 0 && !std::isnan(value)) || number != 0;
+    else if (op == "&&")
+        holds = (value != 0 && !std::isnan(value)) && number != 0;
     return holds ? match[4].str() : match[5].str();
 }
 

@@ -17,9 +17,13 @@ void Main::start(Host host) {
     published() = slot().get();
 }
 
-IMainBase* Main::instance() { return published(); }
+IMainBase* Main::instance() {
+    return published();
+}
 
-Main* Main::application() { return published(); }
+Main* Main::application() {
+    return published();
+}
 
 void Main::destroy() {
     published() = nullptr;

@@ -166,8 +166,10 @@ void MainBase::contextCreatedCb(platform::Event&) {
     if (!_bck_bmp) return;
     auto tween = platform::Tween::create(_bck_bmp, SPLASH_FADE_FRAMES);
     std::weak_ptr<bool> alive = alive_;
-    tween->setDelay(SPLASH_DELAY_FRAMES).fadeTo(0).setFadeWithVisibility(true).onComplete(
-        [this, alive] {
+    tween->setDelay(SPLASH_DELAY_FRAMES)
+        .fadeTo(0)
+        .setFadeWithVisibility(true)
+        .onComplete([this, alive] {
             if (auto a = alive.lock(); a && *a) removeSplash();
         });
     platform::Juggler::main().add(tween);

@@ -17,14 +17,14 @@ GameAssetsAir& GameAssetsAir::instance() {
     return *s;
 }
 
-void GameAssetsAir::resetForTests() { slot().reset(); }
+void GameAssetsAir::resetForTests() {
+    slot().reset();
+}
 
 const std::vector<GameAssetsAir::Entry>& GameAssetsAir::configEntries() {
     static const std::vector<Entry> entries = {
-        {"game_data/gameState.xml", "", false},
-        {"game_data/templates.xml", "", false},
-        {"game_data/scenes/_inventory.xml", "", false},
-        {"game_data/gameConfig.json", "", false},
+        {"game_data/gameState.xml", "", false},         {"game_data/templates.xml", "", false},
+        {"game_data/scenes/_inventory.xml", "", false}, {"game_data/gameConfig.json", "", false},
         {"game_data/gameVars.json", "", false},
     };
     return entries;

@@ -51,8 +51,8 @@ void stripNonElements(pugi::xml_node node) {
     for (pugi::xml_node child = node.first_child(); child;) {
         pugi::xml_node next = child.next_sibling();
         const auto type = child.type();
-        if (type == pugi::node_comment || type == pugi::node_declaration ||
-            type == pugi::node_pi || type == pugi::node_doctype) {
+        if (type == pugi::node_comment || type == pugi::node_declaration || type == pugi::node_pi ||
+            type == pugi::node_doctype) {
             node.remove_child(child);
         } else if (type == pugi::node_element) {
             stripNonElements(child);
@@ -75,7 +75,9 @@ GameDataAir& GameDataAir::instance() {
     return *s;
 }
 
-void GameDataAir::resetForTests() { slot().reset(); }
+void GameDataAir::resetForTests() {
+    slot().reset();
+}
 
 void GameDataAir::reportError(const std::string& message) {
     platform::ErrorHub::instance().report("GameDataAir", message);

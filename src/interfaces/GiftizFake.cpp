@@ -15,4 +15,6 @@ GiftizFake& GiftizFake::instance() {
     return *s;
 }
 
-void GiftizFake::resetForTests() { slot().reset(); }
+void GiftizFake::resetForTests() {
+    slot().reset();
+}

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <string>
 
 #include "platform/runtime/EventDispatcher.h"
 

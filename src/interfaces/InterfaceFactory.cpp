@@ -19,13 +19,21 @@ InterfaceFactory& InterfaceFactory::instance() {
     return *s;
 }
 
-void InterfaceFactory::resetForTests() { slot().reset(); }
+void InterfaceFactory::resetForTests() {
+    slot().reset();
+}
 
-IGameData& InterfaceFactory::getGameData() { return GameDataAir::instance(); }
+IGameData& InterfaceFactory::getGameData() {
+    return GameDataAir::instance();
+}
 
-IGameAssets& InterfaceFactory::getGameAssets() { return GameAssetsAir::instance(); }
+IGameAssets& InterfaceFactory::getGameAssets() {
+    return GameAssetsAir::instance();
+}
 
-IGiftiz& InterfaceFactory::getGiftiz() { return GiftizFake::instance(); }
+IGiftiz& InterfaceFactory::getGiftiz() {
+    return GiftizFake::instance();
+}
 
 int InterfaceFactory::adapterTypeFor(int adsType) {
     struct Rule {
@@ -33,14 +41,10 @@ int InterfaceFactory::adapterTypeFor(int adsType) {
         int adapter;
     };
     static constexpr Rule order[] = {
-        {ADS_TYPE_ADMOB, ADS_TYPE_ADMOB},
-        {ADS_TYPE_VUNGLE, ADS_TYPE_VUNGLE},
-        {ADS_TYPE_ADCOLONY, ADS_TYPE_ADCOLONY},
-        {ADS_TYPE_CHARTBOOST, ADS_TYPE_CHARTBOOST},
-        {ADS_TYPE_REVMOB, ADS_TYPE_ADMOB},
-        {ADS_TYPE_ADBUDDIZ, ADS_TYPE_NONE},
-        {ADS_TYPE_FAKE, ADS_TYPE_FAKE},
-        {ADS_TYPE_FAKE_FALLBACK, ADS_TYPE_FAKE_FALLBACK},
+        {ADS_TYPE_ADMOB, ADS_TYPE_ADMOB},       {ADS_TYPE_VUNGLE, ADS_TYPE_VUNGLE},
+        {ADS_TYPE_ADCOLONY, ADS_TYPE_ADCOLONY}, {ADS_TYPE_CHARTBOOST, ADS_TYPE_CHARTBOOST},
+        {ADS_TYPE_REVMOB, ADS_TYPE_ADMOB},      {ADS_TYPE_ADBUDDIZ, ADS_TYPE_NONE},
+        {ADS_TYPE_FAKE, ADS_TYPE_FAKE},         {ADS_TYPE_FAKE_FALLBACK, ADS_TYPE_FAKE_FALLBACK},
     };
     for (const Rule& rule : order) {
         if (adsType & rule.bit) return rule.adapter;

@@ -1,15 +1,13 @@
-#include "interfaces/GameAssetsAir.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
+#include <random>
 
+#include "interfaces/GameAssetsAir.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
@@ -78,7 +76,8 @@ TEST_F(GameAssetsAirTest, AssetFoldersKeepTheFirstOfADuplicateName) {
     EXPECT_STREQ(manager.getXml("ENG")->child("resources").child("string").text().get(), "first");
     EXPECT_TRUE(manager.getXml("CHN"));
     bool duplicateLogged = false;
-    for (const auto& line : log) duplicateLogged |= line.find("duplicate name ENG") != std::string::npos;
+    for (const auto& line : log)
+        duplicateLogged |= line.find("duplicate name ENG") != std::string::npos;
     EXPECT_TRUE(duplicateLogged);
 }
 

@@ -1,6 +1,5 @@
-#include "interfaces/GameDataAir.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cmath>
@@ -8,9 +7,9 @@
 #include <fstream>
 #include <random>
 #include <sstream>
-#include <unistd.h>
 
 #include "infra/data/GameVars.h"
+#include "interfaces/GameDataAir.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/FileStore.h"
@@ -35,15 +34,14 @@ const char* kShippedState = R"(<?xml version="1.0" encoding="UTF-8"?>
 class GameDataAirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("shell_save_" + std::to_string(::getpid()) + "_" +
-               std::to_string(std::random_device{}()));
+        dir = fs::temp_directory_path() / ("shell_save_" + std::to_string(::getpid()) + "_" +
+                                           std::to_string(std::random_device{}()));
         platform::FileStore::instance().setStorageDir(dir.string());
         assets.addObject("gameVars",
                          std::make_shared<nlohmann::json>(nlohmann::json::parse(kShippedVars)));
         auto doc = std::make_shared<pugi::xml_document>();
-        doc->load_string(kShippedState, pugi::parse_default | pugi::parse_comments |
-                                            pugi::parse_declaration);
+        doc->load_string(kShippedState,
+                         pugi::parse_default | pugi::parse_comments | pugi::parse_declaration);
         assets.addXml("gameState", doc);
         data().init(&assets);
         platform::setLogSink([this](std::string_view line) { log.emplace_back(line); });
@@ -208,8 +206,11 @@ TEST_F(GameDataAirTest, GameStateIsSavedWithoutDeclarationOrCommentsAndReadBack)
         data().loadGameState().child("gameState").child("scenes").attribute("currentScene").value(),
         "c/d");
     // The shipped tree is copied, not shared.
-    EXPECT_STREQ(assets.getXml("gameState")->child("gameState").child("scenes").attribute(
-                     "currentScene").value(),
+    EXPECT_STREQ(assets.getXml("gameState")
+                     ->child("gameState")
+                     .child("scenes")
+                     .attribute("currentScene")
+                     .value(),
                  "a/b");
 }
 

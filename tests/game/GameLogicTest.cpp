@@ -1,8 +1,7 @@
-#include "GameLogic.h"
-
 #include <gtest/gtest.h>
 
 #include "Enums.h"
+#include "GameLogic.h"
 #include "GameUtils.h"
 #include "infra/data/GameVars.h"
 #include "infra/statesStar/GameStateMachine.h"

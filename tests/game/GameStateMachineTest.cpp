@@ -1,11 +1,10 @@
-#include "infra/statesStar/GameStateMachine.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "GameUtils.h"
+#include "infra/statesStar/GameStateMachine.h"
 
 namespace {
 

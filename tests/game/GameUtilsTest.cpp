@@ -1,10 +1,9 @@
-#include "GameUtils.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <stdexcept>
 
+#include "GameUtils.h"
 #include "infra/data/GameVars.h"
 #include "platform/display/Image.h"
 #include "platform/display/RenderTexture.h"
@@ -91,8 +90,11 @@ public:
                 "label", [](const auto& h) { return platform::PropertyValue(self(h).label); },
                 [](auto& h, const auto& v) { self(h).label = std::get<std::string>(v); });
             c.add(
-                "count", [](const auto& h) { return platform::PropertyValue(double(self(h).count)); },
-                [](auto& h, const auto& v) { self(h).count = static_cast<int>(std::get<double>(v)); });
+                "count",
+                [](const auto& h) { return platform::PropertyValue(double(self(h).count)); },
+                [](auto& h, const auto& v) {
+                    self(h).count = static_cast<int>(std::get<double>(v));
+                });
             c.add(
                 "pos", [](const auto& h) { return platform::PropertyValue(self(h).pos); },
                 [](auto& h, const auto& v) { self(h).pos = std::get<platform::Point>(v); });
@@ -243,7 +245,8 @@ TEST(GameUtilsTest, NineSliceCellSelection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         std::vector<int> grid;
-        for (int i = 0; i < c.count; ++i) grid.push_back(GameUtils::sliceGridIndex(i, c.count, c.isEnd));
+        for (int i = 0; i < c.count; ++i)
+            grid.push_back(GameUtils::sliceGridIndex(i, c.count, c.isEnd));
         EXPECT_EQ(grid, c.grid);
     }
 }

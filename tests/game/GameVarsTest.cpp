@@ -1,11 +1,11 @@
-#include "infra/data/GameVars.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+
+#include "infra/data/GameVars.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ protected:
 };
 
 TEST_F(GameVarsTest, NumbersReadBackBitForBit) {
-    const double cases[] = {0.1, -0.0, std::numeric_limits<double>::denorm_min(), 1e308,
-                            -123456.789, std::numeric_limits<double>::infinity()};
+    const double cases[] = {0.1,   -0.0,        std::numeric_limits<double>::denorm_min(),
+                            1e308, -123456.789, std::numeric_limits<double>::infinity()};
     for (double value : cases) {
         SCOPED_TRACE(value);
         vars.setVar("k", value);

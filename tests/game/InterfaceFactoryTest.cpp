@@ -1,10 +1,9 @@
-#include "interfaces/InterfaceFactory.h"
-
 #include <gtest/gtest.h>
 
 #include "interfaces/GameAssetsAir.h"
 #include "interfaces/GameDataAir.h"
 #include "interfaces/GiftizFake.h"
+#include "interfaces/InterfaceFactory.h"
 
 namespace {
 

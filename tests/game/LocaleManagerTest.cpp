@@ -1,6 +1,6 @@
-#include "infra/managers/LocaleManager.h"
-
 #include <gtest/gtest.h>
+
+#include "infra/managers/LocaleManager.h"
 
 namespace {
 
@@ -15,7 +15,9 @@ protected:
     std::string text(const char* key) { return LocaleManager::instance().getText(key); }
 };
 
-TEST_F(LocaleManagerTest, KeyBeforeAnyLanguage) { EXPECT_EQ(text("menu_play"), "menu_play"); }
+TEST_F(LocaleManagerTest, KeyBeforeAnyLanguage) {
+    EXPECT_EQ(text("menu_play"), "menu_play");
+}
 
 TEST_F(LocaleManagerTest, ReadsEntriesOfATable) {
     load(R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -33,9 +35,9 @@ TEST_F(LocaleManagerTest, ReadsEntriesOfATable) {
         const char* key;
         const char* text;
     } cases[] = {
-        {"menu_play", "Play"},     {"two_lines", "first\nsecond & more"},
-        {"dup", "new"},            {"empty", ""},
-        {"", "no name"},           {"any_element", "kept"},
+        {"menu_play", "Play"},  {"two_lines", "first\nsecond & more"},
+        {"dup", "new"},         {"empty", ""},
+        {"", "no name"},        {"any_element", "kept"},
         {"missing", "missing"},
     };
     for (const Case& c : cases) {
@@ -45,7 +47,8 @@ TEST_F(LocaleManagerTest, ReadsEntriesOfATable) {
 }
 
 TEST_F(LocaleManagerTest, SwitchingReplacesEveryEntryAndEmptyDocumentChangesNothing) {
-    load(R"(<resources><string name="only_old">old</string><string name="both">a</string></resources>)");
+    load(
+        R"(<resources><string name="only_old">old</string><string name="both">a</string></resources>)");
     load(R"(<resources><string name="both">b</string></resources>)");
     EXPECT_EQ(text("only_old"), "only_old");
     EXPECT_EQ(text("both"), "b");

@@ -1,5 +1,3 @@
-#include "Main.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "GameLogic.h"
+#include "Main.h"
 #include "infra/data/GameVars.h"
 #include "infra/managers/SoundManager.h"
 #include "infra/statesStar/GameStateMachine.h"

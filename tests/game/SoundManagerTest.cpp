@@ -1,11 +1,10 @@
-#include "infra/managers/SoundManager.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "infra/managers/SoundManager.h"
 #include "platform/media/FakeAudioDevice.h"
 #include "platform/media/Sound.h"
 #include "platform/media/SoundChannel.h"

@@ -18,7 +18,9 @@ GameVars& GameVars::instance() {
     return *s;
 }
 
-void GameVars::resetForTests() { slot().reset(); }
+void GameVars::resetForTests() {
+    slot().reset();
+}
 
 void GameVars::setVar(std::string_view key, const Value& value) {
     auto it = vars_.find(key);
@@ -53,7 +55,9 @@ std::optional<GameVars::Value> GameVars::getVar(std::string_view key) const {
     return Value(std::monostate{});
 }
 
-bool GameVars::hasVar(std::string_view key) const { return vars_.find(key) != vars_.end(); }
+bool GameVars::hasVar(std::string_view key) const {
+    return vars_.find(key) != vars_.end();
+}
 
 double GameVars::toNumber(const std::optional<Value>& value) {
     if (!value) return std::numeric_limits<double>::quiet_NaN();
@@ -64,7 +68,9 @@ double GameVars::toNumber(const std::optional<Value>& value) {
     return 0;
 }
 
-double GameVars::getNumber(std::string_view key) const { return toNumber(getVar(key)); }
+double GameVars::getNumber(std::string_view key) const {
+    return toNumber(getVar(key));
+}
 
 int GameVars::getInt(std::string_view key) const {
     return platform::number_text::toInt32(getNumber(key));

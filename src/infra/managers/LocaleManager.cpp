@@ -23,7 +23,9 @@ LocaleManager& LocaleManager::instance() {
     return *s;
 }
 
-void LocaleManager::resetForTests() { slot().reset(); }
+void LocaleManager::resetForTests() {
+    slot().reset();
+}
 
 void LocaleManager::setLanguage(const pugi::xml_document& text_xml) {
     setLanguage(text_xml.document_element());
@@ -31,9 +33,8 @@ void LocaleManager::setLanguage(const pugi::xml_document& text_xml) {
 
 void LocaleManager::setLanguage(const pugi::xml_node& text_xml) {
     pugi::xml_node root = text_xml;
-    if (root.type() == pugi::node_document) root = root.find_child([](pugi::xml_node n) {
-        return n.type() == pugi::node_element;
-    });
+    if (root.type() == pugi::node_document)
+        root = root.find_child([](pugi::xml_node n) { return n.type() == pugi::node_element; });
     if (!root) return;
     std::map<std::string, std::string, std::less<>> table;
     for (pugi::xml_node entry : root.children()) {

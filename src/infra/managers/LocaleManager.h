@@ -2,10 +2,9 @@
 
 #include <map>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 // The text table of the current language: key to text, replaced whole by setLanguage. A key
 // without an entry reads as the key itself. One shared instance.

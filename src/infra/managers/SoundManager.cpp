@@ -15,7 +15,9 @@ std::unique_ptr<SoundManager>& slot() {
 
 SoundManager::SoundManager() = default;
 
-SoundManager::~SoundManager() { removeAllSounds(); }
+SoundManager::~SoundManager() {
+    removeAllSounds();
+}
 
 SoundManager& SoundManager::instance() {
     auto& s = slot();
@@ -23,7 +25,9 @@ SoundManager& SoundManager::instance() {
     return *s;
 }
 
-void SoundManager::resetForTests() { slot().reset(); }
+void SoundManager::resetForTests() {
+    slot().reset();
+}
 
 SoundWrapper* SoundManager::find(std::string_view name) const {
     auto it = sounds_.find(name);

@@ -40,8 +40,7 @@ public:
                                                       double soundStartTime = 0,
                                                       int soundLoops = 0);
     void stopSound(std::string_view soundName_str, double fadeOutDurationSec = 0);
-    void setSoundVolume(std::string_view soundName_str, double soundVolume,
-                        double durationSec = 0);
+    void setSoundVolume(std::string_view soundName_str, double soundVolume, double durationSec = 0);
     bool isSoundPlaying(std::string_view soundName_str) const;
     // One sound's live channels, or the sum over every sound without a name.
     int getNumSoundChannels(std::optional<std::string_view> soundName_str = std::nullopt) const;

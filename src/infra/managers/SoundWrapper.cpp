@@ -14,7 +14,9 @@ platform::EventHandler completeHandler(SoundWrapper* wrapper,
 }
 }  // namespace
 
-SoundWrapper::~SoundWrapper() { dispose(); }
+SoundWrapper::~SoundWrapper() {
+    dispose();
+}
 
 void SoundWrapper::init(std::shared_ptr<platform::Sound> sound_snd) {
     sound_ = std::move(sound_snd);
@@ -71,7 +73,8 @@ void SoundWrapper::setVolume(double baseVolume, double masterVolume, double dura
     for (const auto& channel : live) {
         if (durationSec > 0) {
             // A channel that fades out keeps fading: a new tween would cancel the fade's end.
-            if (!isFading(channel.get())) platform::ChannelTween::start(channel, volume, durationSec);
+            if (!isFading(channel.get()))
+                platform::ChannelTween::start(channel, volume, durationSec);
         } else {
             channel->setVolume(volume);
         }

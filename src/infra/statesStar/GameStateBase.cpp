@@ -16,4 +16,6 @@ void GameStateBase::moveOut(const std::string&) {
     if (_gameStateMachine) _gameStateMachine->stateMovedOutCb(this);
 }
 
-std::string GameStateBase::stateName() const { return GameUtils::getClassName(*this); }
+std::string GameStateBase::stateName() const {
+    return GameUtils::getClassName(*this);
+}

@@ -6,7 +6,9 @@ GameStateMachine::GameStateMachine(platform::DisplayObjectContainer* state_sprt,
                                    double, double)
     : layer_(state_sprt) {}
 
-GameStateMachine::~GameStateMachine() { dispose(); }
+GameStateMachine::~GameStateMachine() {
+    dispose();
+}
 
 platform::EventHandler GameStateMachine::completeHandler() {
     return platform::EventHandler(this, &GameStateMachine::stateCompleteCb);
