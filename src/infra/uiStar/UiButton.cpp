@@ -63,7 +63,8 @@ UiButton::~UiButton() {
 void UiButton::init() {
     setButtonState(STATE_UP_DISABLED);
     setIsEnabled(true);
-    addEventListener(platform::event_type::kTouch, platform::EventHandler(this, &UiButton::touchCb));
+    addEventListener(platform::event_type::kTouch,
+                     platform::EventHandler(this, &UiButton::touchCb));
     _flicker_timer->addEventListener(platform::event_type::kTimer,
                                      platform::EventHandler(this, &UiButton::flickerTimerCb));
 }
@@ -209,8 +210,8 @@ void UiButton::flickerTimerCb(platform::Event&) {
 
 void UiButton::createLabel() {
     if (_label_txt) return;
-    _label_txt = std::make_shared<platform::TextField>(_bck_img->width(), _bck_img->height(), "",
-                                                       "arial");
+    _label_txt =
+        std::make_shared<platform::TextField>(_bck_img->width(), _bck_img->height(), "", "arial");
     _label_txt->setHAlign(platform::HAlign::Center);
     _label_txt->setVAlign(platform::VAlign::Center);
     _label_txt->setTouchable(false);
@@ -305,8 +306,8 @@ const platform::PropertyClass& UiButton::classProperties() {
                      return PropertyValue(static_cast<const B&>(h).isDown());
                  },
                  {})
-            .add("label_txt", [](const PropertyHolder&) { return PropertyValue(platform::OpaqueValue{}); },
-                 {});
+            .add("label_txt",
+                 [](const PropertyHolder&) { return PropertyValue(platform::OpaqueValue{}); }, {});
         return p;
     }();
     return props;

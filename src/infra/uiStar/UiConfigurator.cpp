@@ -78,8 +78,8 @@ void UiConfigurator::build(const pugi::xml_node& components_xml,
             if (found == controlClasses().end()) {
                 throw std::runtime_error("UiConfigurator: no control class '" + type + "'");
             }
-            control = found->second(skin_txtr,
-                                    GameUtils::split(component.attribute("skinPartNames_vec").value(), ','));
+            control = found->second(
+                skin_txtr, GameUtils::split(component.attribute("skinPartNames_vec").value(), ','));
         } catch (const std::exception& e) {
             platform::ErrorHub::instance().report("UiConfigurator.build", e.what());
             return;

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <pugixml.hpp>
 
 namespace platform {
 class DisplayObjectContainer;

@@ -132,7 +132,8 @@ void UiSlider::applyValue(double v, bool isForced, bool isSilent) {
 
 void UiSlider::thumbTouchCb(platform::Event& evt) {
     if (!_thumb_btn->isDown()) return;
-    const platform::Touch* touch = static_cast<platform::TouchEvent&>(evt).getTouch(_thumb_btn.get());
+    const platform::Touch* touch =
+        static_cast<platform::TouchEvent&>(evt).getTouch(_thumb_btn.get());
     if (!touch) return;
     // No track to travel or no step to quantise by: the drag has no value to give.
     if (!hasTravel() || !(_stepVal > 0)) return;
@@ -150,9 +151,8 @@ void UiSlider::dispose() {
     if (_thumb_btn) {
         _thumb_btn->removeEventListener(platform::event_type::kTouch,
                                         platform::EventHandler(this, &UiSlider::thumbTouchCb));
-        _thumb_btn->removeEventListener(
-            platform::event_type::kTriggered,
-            platform::EventHandler(this, &UiSlider::thumbTriggeredCb));
+        _thumb_btn->removeEventListener(platform::event_type::kTriggered,
+                                        platform::EventHandler(this, &UiSlider::thumbTriggeredCb));
         _thumb_btn->removeFromParent();
         _thumb_btn->dispose();
     }

@@ -17,11 +17,12 @@ protected:
         btn->setX(100);
         btn->setY(100);
         stage->addChild(btn);
-        btn->addEventListener(platform::event_type::kTriggered,
-                              platform::EventHandler(this, 1, [this, b = btn.get()](platform::Event&) {
-                                  ++triggered;
-                                  selectedAtTrigger = b->isSelected();
-                              }));
+        btn->addEventListener(
+            platform::event_type::kTriggered,
+            platform::EventHandler(this, 1, [this, b = btn.get()](platform::Event&) {
+                ++triggered;
+                selectedAtTrigger = b->isSelected();
+            }));
         return btn;
     }
 
@@ -73,9 +74,7 @@ TEST_F(UiButtonTest, TriggersOnlyForAPressReleasedOverIt) {
           {TouchPhase::Moved, in},
           {TouchPhase::Ended, in}},
          1},
-        {"right edge is outside",
-         {{TouchPhase::Began, in}, {TouchPhase::Ended, {132, 110}}},
-         0},
+        {"right edge is outside", {{TouchPhase::Began, in}, {TouchPhase::Ended, {132, 110}}}, 0},
         {"press elsewhere, release on it",
          {{TouchPhase::Began, out}, {TouchPhase::Moved, in}, {TouchPhase::Ended, in}},
          0},

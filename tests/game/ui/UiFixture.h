@@ -23,7 +23,8 @@ class UiFixture : public ::testing::Test {
 protected:
     UiFixture() {
         platform::Clocks::install(&clock, &clock);
-        auto texture = platform::Texture::fromPixels(1024, 512, std::vector<std::uint8_t>(1024 * 512 * 4), 2);
+        auto texture =
+            platform::Texture::fromPixels(1024, 512, std::vector<std::uint8_t>(1024 * 512 * 4), 2);
         atlas = std::make_shared<platform::TextureAtlas>(texture);
         atlas->addRegion("btn", {0, 0, 64, 256});
         atlas->addRegion("icon", {64, 0, 64, 64});
