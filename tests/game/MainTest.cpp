@@ -20,6 +20,7 @@
 #include "platform/display/Texture.h"
 #include "platform/runtime/Lifecycle.h"
 #include "platform/runtime/Log.h"
+#include "tests/support/GameStart.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -56,7 +57,7 @@ protected:
         test_support::Harness::Options options;
         options.start = [this](platform::SdlApp& app) {
             platform::setLogSink([this](std::string_view line) { log.emplace_back(line); });
-            Main::start({app.stagePtr(), 1024, 600});
+            test_support::GameStart::start(app);
             instanceAfterStart = Main::instance();
             logAfterStart = log;
         };
@@ -64,12 +65,9 @@ protected:
         ASSERT_TRUE(harness->ok());
     }
     void TearDown() override {
-        Main::resetForTests();
+        test_support::GameStart::reset();
         harness.reset();
         platform::setLogSink({});
-        GameDataAir::resetForTests();
-        InterfaceFactory::resetForTests();
-        GameVars::resetForTests();
     }
     int indexOf(const std::string& start) const {
         for (std::size_t i = 0; i < log.size(); ++i) {
