@@ -207,6 +207,11 @@ int main(int argc, char** argv)
                 pos = numbers(p.value());
             }
         }
+        const auto pivot = numbers(entity.child("sprite").attribute("pivot").as_string("0,0"));
+        if (pivot.size() == 2) {
+            pos[0] -= pivot[0];
+            pos[1] -= pivot[1];
+        }
         if (name == "return") {
             pos = {0, 384 - 56 - hit[3]};
         }
@@ -221,7 +226,8 @@ int main(int argc, char** argv)
               static_cast<int>((frame[1] - 2 * padding) * SCALE),
               static_cast<int>((pos[0] + padding) * SCALE), static_cast<int>((pos[1] + padding) * SCALE), alpha);
         if (hits && hit.size() == 4 && hit[2] > 0 && hit[3] > 0) {
-            outline(canvas, static_cast<int>((pos[0] + hit[0]) * SCALE), static_cast<int>((pos[1] + hit[1]) * SCALE),
+            outline(canvas, static_cast<int>((pos[0] + pivot[0] + hit[0]) * SCALE),
+                    static_cast<int>((pos[1] + pivot[1] + hit[1]) * SCALE),
                     static_cast<int>(hit[2] * SCALE), static_cast<int>(hit[3] * SCALE));
         }
     }
