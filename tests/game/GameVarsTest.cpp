@@ -48,6 +48,8 @@ TEST_F(GameVarsTest, ValuesReplaceEachOtherAcrossKinds) {
     EXPECT_EQ(std::get<double>(*vars.getVar("k")), 7.0);
     vars.setVar("k", GameVars::Value{});
     EXPECT_TRUE(std::holds_alternative<std::monostate>(*vars.getVar("k")));
+    vars.setVar("k", 0);  // a whole-number literal is a number
+    EXPECT_EQ(std::get<double>(*vars.getVar("k")), 0);
     vars.setVar("k", "again");
     EXPECT_EQ(std::get<std::string>(*vars.getVar("k")), "again");
     EXPECT_EQ(vars.vars_dict().size(), 1u);

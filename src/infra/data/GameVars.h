@@ -26,6 +26,7 @@ public:
     // replaces what the key held.
     void setVar(std::string_view key, const Value& value);
     void setVar(std::string_view key, double value) { setVar(key, Value(value)); }
+    void setVar(std::string_view key, int value) { setVar(key, Value(double(value))); }
     void setVar(std::string_view key, const char* text) { setVar(key, Value(std::string(text))); }
     void setVar(std::string_view key, const std::string& text) { setVar(key, Value(text)); }
     // nullopt for a key never set.
