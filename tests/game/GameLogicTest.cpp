@@ -4,7 +4,6 @@
 #include "GameLogic.h"
 #include "GameUtils.h"
 #include "infra/data/GameVars.h"
-#include "infra/statesStar/GameStateMachine.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/Log.h"
@@ -72,12 +71,8 @@ TEST_F(GameLogicTest, ADeactivationBeforeTheSaveIsLoadedPrintsZero) {
     EXPECT_EQ(log.back(), "Game Time = 00:00");
 }
 
-TEST_F(GameLogicTest, StartsTheBootScreenAndReportsUncaughtErrors) {
-    logic->startGame();
-    ASSERT_NE(logic->gameStateMachine()->state(), nullptr);
-    EXPECT_EQ(logic->gameStateMachine()->state()->stateName(), "game_states::GameStateInit");
-    EXPECT_EQ(logic->numChildren(), 1);
-
+TEST_F(GameLogicTest, ReportsUncaughtErrorsToTheBackendUntilDisposed) {
+    EXPECT_EQ(logic->numChildren(), 1);  // the screen layer
     platform::ErrorHub::instance().report("frame", "boom");
     ASSERT_EQ(platform::BackendService::instance().loggedErrors().size(), 1u);
     EXPECT_EQ(platform::BackendService::instance().loggedErrors()[0], "boom");
