@@ -1,0 +1,464 @@
+#include "core/GameEntity.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "GameUtils.h"
+#include "core/Command.h"
+#include "core/DisplayDefaults.h"
+#include "core/GameEngine.h"
+#include "core/ImageAnim.h"
+#include "core/SpriteSheet.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/display/TextureAtlas.h"
+#include "platform/display/TouchEvent.h"
+#include "platform/runtime/ErrorHub.h"
+#include "platform/runtime/NumberText.h"
+#include "platform/tween/Juggler.h"
+
+namespace nt = platform::number_text;
+using platform::Point;
+using platform::PropertyHolder;
+using platform::PropertyValue;
+using platform::Rect;
+
+namespace {
+
+std::vector<int> intList(const pugi::xml_attribute& attribute, int fallback) {
+    if (!attribute) return {fallback};
+    std::vector<int> values;
+    for (const std::string& item : GameUtils::split(attribute.value(), ',')) {
+        values.push_back(nt::toInt32(nt::toNumber(item)));
+    }
+    return values;
+}
+
+std::vector<double> realList(const pugi::xml_attribute& attribute, double fallback) {
+    if (!attribute) return {fallback};
+    std::vector<double> values;
+    for (const std::string& item : GameUtils::split(attribute.value(), ',')) {
+        values.push_back(nt::toNumber(item));
+    }
+    return values;
+}
+
+// A path "area/scene/entity" split at its last "/".
+std::pair<std::string, std::string> splitSource(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {"", path};
+    return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string afterLastSlash(const std::string& text) {
+    std::size_t slash = text.rfind('/');
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+}  // namespace
+
+GameEntity::GameEntity() = default;
+GameEntity::~GameEntity() = default;
+
+std::shared_ptr<GameEntity> GameEntity::self() {
+    return std::static_pointer_cast<GameEntity>(shared_from_this());
+}
+
+void GameEntity::init() {
+    hit_ = {};
+    image_ = std::make_shared<ImageAnim>();
+    addChildAt(image_, 0);
+    image_->init(GameEngine::instance()->empty_txtr());
+}
+
+void GameEntity::reset(const pugi::xml_node& entity_xml, const pugi::xml_node& sprite_xml,
+                       const pugi::xml_node& savedState_xml) {
+    // 1. Clear.
+    sheet_.reset();
+    touch_.reset();
+    state_xml_ = pugi::xml_node();
+    entity_xml_ = entity_xml;
+    prevState_ = nextState_ = UNDEFINED;
+    enabled_ = false;
+    numUses_ = 0;
+    animTicking_ = false;
+    isInteractive_ = true;
+    resetDisplayProperties(*this);
+    setHit({});
+    commands_.clear();
+
+    // 2. Params.
+    pugi::xml_node params = entity_xml.child("params");
+    GameUtils::setProperties(*this, params);
+
+    // 3. Sheet on the placeholder.
+    sheet_ = std::make_unique<SpriteSheet>();
+    pugi::xml_node texture_xml = sprite_xml.child("texture");
+    GameUtils::setProperties(*sheet_, texture_xml);
+    GameEngine& engine = *GameEngine::instance();
+    std::shared_ptr<platform::Texture> placeholder;
+    if (engine.appAssets()) {
+        if (auto ui = engine.appAssets()->getTextureAtlas("ui")) placeholder = ui->getTexture("empty");
+    }
+    if (!placeholder) placeholder = engine.empty_txtr();
+    sheet_->setFrames_txtr(placeholder);
+
+    // 4, 5. Padding and picture.
+    double padding = name() == "bck" ? 0 : std::max(1.0, sheet_->framePadding());
+    if (!std::isfinite(padding)) padding = 1;
+    image_->setName(name());
+    image_->reset(placeholder, sheet_->sourceRect(), sheet_->frameSize(), padding);
+
+    // 6. Anims.
+    for (pugi::xml_node anim : sprite_xml.child("anims").children("anim")) {
+        pugi::xml_attribute loops = anim.attribute("loops");
+        pugi::xml_attribute crossFade = anim.attribute("crossFade");
+        image_->addAnim(anim.attribute("name").value(), intList(anim.attribute("frame"), 0),
+                        intList(anim.attribute("duration"), 1),
+                        realList(anim.attribute("alpha"), 1),
+                        nt::toInt32(nt::toNumber(loops.value())),
+                        crossFade ? nt::toInt32(nt::toNumber(crossFade.value())) : 1);
+    }
+
+    // 7. Picture properties ("type" is no property of the picture).
+    for (const pugi::xml_attribute& attribute : entity_xml.child("sprite").attributes()) {
+        if (std::string_view(attribute.name()) == "type") continue;
+        GameUtils::setProperty(*image_, attribute.name(), attribute.value());
+    }
+
+    // 8. Saved arguments.
+    if (pugi::xml_node args = savedState_xml.child("args")) GameUtils::setProperties(*this, args);
+
+    // 9, 10. The state to enter.
+    std::string state = savedState_xml.attribute("state").value();
+    bool hasState = static_cast<bool>(savedState_xml.attribute("state"));
+    if (pugi::xml_attribute source = params.attribute("srcEntity")) {
+        auto [sceneName, entityName] = splitSource(source.value());
+        pugi::xml_node sourceNode = engine.readState(sceneName, entityName);
+        hasState = static_cast<bool>(sourceNode.attribute("state"));
+        state = sourceNode.attribute("state").value();
+    }
+    // Without a state the picture stays as reset left it: cell 0 at full opacity.
+    if (entity_xml.child("states") && hasState) setState(state, false);
+}
+
+void GameEntity::refreshTexture(const platform::AssetManager* sceneAssets) {
+    if (!sheet_) return;
+    std::string atlasName = afterLastSlash(sheet_->atlas());
+    const platform::AssetManager* assets =
+        (atlasName == "ui" || atlasName == "global") ? GameEngine::instance()->appAssets()
+                                                     : sceneAssets;
+    if (!assets) return;
+    std::shared_ptr<platform::TextureAtlas> atlas = assets->getTextureAtlas(atlasName);
+    if (!atlas) return;
+    std::shared_ptr<platform::Texture> texture = atlas->getTexture(sheet_->subTexture());
+    if (!texture) return;
+    sheet_->setFrames_txtr(texture);
+    image_->setFrames_txtr(texture);
+}
+
+void GameEntity::setState(const std::string& stateName_str, bool isTrigger) {
+    GameEngine::instance()->updateState(sceneName_, name(), stateName_str);
+    pugi::xml_node states = entity_xml_.child("states");
+    if (!states) return;
+    state_xml_ = states.find_child_by_attribute("state", "name", stateName_str.c_str());
+    if (!state_xml_) return;
+    prevState_ = nextState_ = UNDEFINED;
+    GameUtils::setProperties(*this, state_xml_.child("initParams"));
+    if (isTrigger) triggerCallback("initCb", self());
+}
+
+void GameEntity::setNextState(bool isTrigger) {
+    if (!state_xml_) return;
+    std::string target = nextState_;
+    if (target == UNDEFINED) {
+        pugi::xml_node next = state_xml_.next_sibling("state");
+        if (!next) next = entity_xml_.child("states").child("state");
+        target = next.attribute("name").value();
+    }
+    setState(target, isTrigger);
+}
+
+void GameEntity::setPrevState(bool isTrigger) {
+    if (!state_xml_) return;
+    std::string target = prevState_;
+    if (target == UNDEFINED) {
+        // The first state has none before it: the entity stays where it is.
+        pugi::xml_node prev = state_xml_.previous_sibling("state");
+        if (!prev) prev = state_xml_;
+        target = prev.attribute("name").value();
+    }
+    setState(target, isTrigger);
+}
+
+void GameEntity::setAnim(const std::string& label) {
+    image_->setAnim(label);
+    animTicking_ = true;
+}
+
+pugi::xml_node GameEntity::findInStates(const char* kind, const std::string& name_str) const {
+    if (state_xml_) {
+        if (auto node = state_xml_.find_child_by_attribute(kind, "name", name_str.c_str())) {
+            return node;
+        }
+    }
+    pugi::xml_node fallback =
+        entity_xml_.child("states").find_child_by_attribute("state", "name", "default");
+    return fallback.find_child_by_attribute(kind, "name", name_str.c_str());
+}
+
+std::vector<pugi::xml_node> GameEntity::findAllInStates(const char* kind,
+                                                        const std::string& name_str) const {
+    auto collect = [&](const pugi::xml_node& state) {
+        std::vector<pugi::xml_node> found;
+        for (pugi::xml_node node : state.children(kind)) {
+            if (name_str == node.attribute("name").value()) found.push_back(node);
+        }
+        return found;
+    };
+    std::vector<pugi::xml_node> found;
+    if (state_xml_) found = collect(state_xml_);
+    if (found.empty()) {
+        found = collect(
+            entity_xml_.child("states").find_child_by_attribute("state", "name", "default"));
+    }
+    return found;
+}
+
+bool GameEntity::triggerFeedback(const std::string& name_str,
+                                 const std::shared_ptr<GameEntity>& invoker) {
+    pugi::xml_node feedback = findInStates("feedback", name_str);
+    if (!feedback) return false;
+    GameEngine& engine = *GameEngine::instance();
+    std::string sfx = feedback.attribute("sfx").value();
+    if (!sfx.empty()) engine.playSfx(sfx);
+    engine.showMessage(feedback.attribute("message").value(), feedback.attribute("avatar").value());
+    if (pugi::xml_attribute anim = feedback.attribute("anim"); anim && invoker) {
+        invoker->setAnim(anim.value());
+    }
+    return true;
+}
+
+bool GameEntity::triggerCallback(const std::string& name_str,
+                                 const std::shared_ptr<GameEntity>& invoker) {
+    std::shared_ptr<GameEntity> keep = self();
+    triggerFeedback(name_str, invoker);
+    std::vector<pugi::xml_node> callbacks = findAllInStates("callback", name_str);
+    if (callbacks.empty()) return false;
+    std::vector<pugi::xml_node> commands;
+    for (const pugi::xml_node& callback : callbacks) {
+        for (pugi::xml_node command : callback.children("command")) commands.push_back(command);
+    }
+    GameEngine::instance()->fireCommands(commands, invoker, keep);
+    return true;
+}
+
+void GameEntity::tick(std::uint32_t frame) {
+    if (!commands_.empty()) {
+        std::vector<std::unique_ptr<Command>> due;
+        for (auto& command : commands_) {
+            command->tick(frame);
+            if (command->delayFrames() <= 0) due.push_back(std::move(command));
+        }
+        std::erase(commands_, nullptr);
+        for (auto& command : due) {
+            platform::ErrorHub::instance().guard("command " + command->commandName_str(),
+                                                 [&] { command->execute(); });
+            command->dispose();
+        }
+    }
+    if (animTicking_) image_->tick();
+}
+
+void GameEntity::addCommand(std::unique_ptr<Command> command) {
+    if (!command) return;
+    if (command->delayFrames() <= 0) {
+        platform::ErrorHub::instance().guard("command " + command->commandName_str(),
+                                             [&] { command->execute(); });
+        command->dispose();
+        return;
+    }
+    commands_.push_back(std::move(command));
+}
+
+void GameEntity::purgeCommands() {
+    std::vector<std::unique_ptr<Command>> commands = std::move(commands_);
+    commands_.clear();
+    std::stable_sort(commands.begin(), commands.end(), [](const auto& a, const auto& b) {
+        return a->delayFrames() > b->delayFrames();
+    });
+    while (!commands.empty()) {
+        std::unique_ptr<Command> command = std::move(commands.back());
+        commands.pop_back();
+        const std::string& name = command->commandName_str();
+        if (name == "setState" || name == "updateState") {
+            platform::ErrorHub::instance().guard("command " + name, [&] { command->execute(); });
+        }
+        command->dispose();
+    }
+}
+
+void GameEntity::recycle() {
+    platform::Juggler::main().removeTweensOf(this);
+    purgeCommands();
+    sheet_.reset();
+    touch_.reset();
+    entity_xml_ = state_xml_ = pugi::xml_node();
+    fullName_.clear();
+    sceneName_.clear();
+    prevState_ = nextState_ = UNDEFINED;
+    enabled_ = false;
+    numUses_ = 0;
+    animTicking_ = false;
+    isInteractive_ = false;
+    if (image_) image_->recycle();
+}
+
+void GameEntity::dispose() {
+    if (listening_) {
+        removeEventListener(platform::event_type::kTouch,
+                            platform::EventHandler(this, &GameEntity::touchCb));
+        listening_ = false;
+    }
+    platform::Juggler::main().removeTweensOf(this);
+    if (image_) {
+        image_->removeFromParent(true);
+        image_.reset();
+    }
+    sheet_.reset();
+    for (auto& command : commands_) command->dispose();
+    commands_.clear();
+    entity_xml_ = state_xml_ = pugi::xml_node();
+    touch_.reset();
+    Sprite::dispose();
+}
+
+Rect GameEntity::getBounds(const platform::DisplayObject* targetSpace) const {
+    if (targetSpace == this) return hit_;
+    return Rect{x() + hit_.x, y() + hit_.y, hit_.width, hit_.height};
+}
+
+platform::DisplayObject* GameEntity::hitTest(Point local) {
+    if (!visible() || !touchable()) return nullptr;
+    bool inside = local.x >= hit_.x && local.x < hit_.x + hit_.width && local.y >= hit_.y &&
+                  local.y < hit_.y + hit_.height;
+    return inside ? this : nullptr;
+}
+
+void GameEntity::touchCb(platform::Event& event) {
+    auto* touchEvent = dynamic_cast<platform::TouchEvent*>(&event);
+    if (!touchEvent) return;
+    const platform::Touch* touch = touchEvent->getTouch(this);
+    if (!touch) return;
+    touch_ = *touch;
+    if (touch->phase() != platform::TouchPhase::Ended) return;
+    std::shared_ptr<GameEntity> keep = self();
+    double gx = touch->globalX();
+    double gy = touch->globalY();
+    GameEngine::instance()->showTouch(gx, gy);
+    double left = x() + hit_.x;
+    double top = y() + hit_.y;
+    if (gx >= left && gx < left + hit_.width && gy >= top && gy < top + hit_.height) {
+        triggerCallback("actCb", keep);
+    }
+}
+
+void GameEntity::setPos(const Point& p) {
+    setX(p.x);
+    setY(p.y);
+}
+
+void GameEntity::setHit(const Rect& r) {
+    hit_ = r;
+    if (!listening_ && r.width > 0 && r.height > 0) {
+        addEventListener(platform::event_type::kTouch,
+                         platform::EventHandler(this, &GameEntity::touchCb));
+        listening_ = true;
+    }
+    if (r.width > 0 && r.height > 0 && parent()) {
+        GameEngine::instance()->updateHitQuads(*this, getBounds(nullptr));
+    }
+}
+
+void GameEntity::setNumUses(double v) { numUses_ = nt::toInt32(v); }
+
+double GameEntity::rotationAng() const { return rotation() * 180 / std::numbers::pi; }
+void GameEntity::setRotationAng(double degrees) { setRotation(degrees * std::numbers::pi / 180); }
+
+void GameEntity::setIsInteractive(bool v) {
+    isInteractive_ = v;
+    setTouchable(v);
+}
+
+std::string GameEntity::anim() const { return image_ ? image_->anim() : std::string(); }
+
+double GameEntity::animFrame() const { return image_ ? image_->frame() : -1; }
+
+void GameEntity::setAnimFrame(double keyFrame) {
+    if (image_) image_->setFrame(nt::toInt32(keyFrame));
+}
+
+std::string GameEntity::stateName() const { return state_xml_.attribute("name").value(); }
+
+void GameEntity::setAutoAlpha(double alpha) {
+    setAlpha(alpha);
+    setVisible(alpha > 0);
+}
+
+int GameEntity::index() const { return parent() ? parent()->getChildIndex(this) : -1; }
+
+const platform::PropertyClass& GameEntity::classProperties() {
+    static const platform::PropertyClass properties = [] {
+        using E = GameEntity;
+        platform::PropertyClass p("GameEntity", &platform::Sprite::classProperties());
+        p.text<E>("sceneName", &E::sceneName, &E::setSceneName)
+            .text<E>("fullName", &E::fullName, &E::setFullName)
+            .add(
+                "pos", [](const PropertyHolder& h) { return PropertyValue(static_cast<const E&>(h).pos()); },
+                [](PropertyHolder& h, const PropertyValue& v) {
+                    if (auto* pt = std::get_if<Point>(&v)) static_cast<E&>(h).setPos(*pt);
+                })
+            .add(
+                "hit", [](const PropertyHolder& h) { return PropertyValue(static_cast<const E&>(h).hit()); },
+                [](PropertyHolder& h, const PropertyValue& v) {
+                    if (auto* r = std::get_if<Rect>(&v)) static_cast<E&>(h).setHit(*r);
+                })
+            .number<E>("numUses", &E::numUses, &E::setNumUses)
+            .text<E>("label", &E::label, &E::setLabel)
+            .number<E>("rotationAng", &E::rotationAng, &E::setRotationAng)
+            .boolean<E>("isInteractive", &E::isInteractive, &E::setIsInteractive)
+            .boolean<E>("isVisible", &E::isVisible, &E::setIsVisible)
+            .add(
+                "anim", [](const PropertyHolder& h) { return PropertyValue(static_cast<const E&>(h).anim()); },
+                [](PropertyHolder& h, const PropertyValue& v) {
+                    if (auto* s = std::get_if<std::string>(&v)) static_cast<E&>(h).setAnim(*s);
+                })
+            .number<E>("animFrame", &E::animFrame, &E::setAnimFrame)
+            .text<E>("prevState", &E::prevState, &E::setPrevStateName)
+            .text<E>("nextState", &E::nextState, &E::setNextStateName)
+            .add(
+                "stateName",
+                [](const PropertyHolder& h) { return PropertyValue(static_cast<const E&>(h).stateName()); },
+                nullptr)
+            .add(
+                "autoAlpha", [](const PropertyHolder&) { return PropertyValue(1.0); },
+                [](PropertyHolder& h, const PropertyValue& v) {
+                    if (auto* d = std::get_if<double>(&v)) static_cast<E&>(h).setAutoAlpha(*d);
+                })
+            .add("repeat", [](const PropertyHolder&) { return PropertyValue(0.0); }, nullptr)
+            .add("yoyo", [](const PropertyHolder&) { return PropertyValue(false); }, nullptr)
+            .add("touch", [](const PropertyHolder&) { return PropertyValue(platform::OpaqueValue{}); }, nullptr)
+            .add(
+                "index",
+                [](const PropertyHolder& h) {
+                    return PropertyValue(static_cast<double>(static_cast<const E&>(h).index()));
+                },
+                nullptr)
+            .boolean<E>("enabled", &E::enabled, &E::setEnabled)
+            .add("userData", [](const PropertyHolder&) { return PropertyValue(); }, nullptr);
+        return p;
+    }();
+    return properties;
+}
+
+const platform::PropertyClass& GameEntity::propertyClass() const { return classProperties(); }
