@@ -123,7 +123,12 @@ void GameUtils::setProperty(platform::PropertyHolder& object_obj, std::string_vi
         throw std::runtime_error(" can't set null property '" + std::string(propertyName_str) +
                                  "' for " + object_obj.objectText());
     }
-    object_obj.setProperty(propertyName_str, next);
+    if (!object_obj.setProperty(propertyName_str, next)) {
+        // A plain record takes the keys its reference names (a fresh record of arguments).
+        if (auto* record = dynamic_cast<platform::PropertyRecord*>(&object_obj)) {
+            record->put(std::string(propertyName_str), std::move(next));
+        }
+    }
 }
 
 std::string GameUtils::evalConditionalScene(const std::string& sceneFileName_str,

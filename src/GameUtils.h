@@ -64,8 +64,8 @@ public:
 
     // Sets object_obj's property from a text, typed by the current value of the same property
     // of ref_obj (object_obj itself when none). A name the reference lacks, or an empty text,
-    // changes nothing. Throws std::runtime_error when the reference's value is null or of a
-    // kind that has no text form.
+    // changes nothing. A plain record as object_obj takes keys it lacks. Throws std::runtime_error
+    // when the reference's value is null or of a kind that has no text form.
     static void setProperty(platform::PropertyHolder& object_obj, std::string_view propertyName_str,
                             std::string_view propertyVal_str,
                             platform::PropertyHolder* ref_obj = nullptr);

@@ -169,12 +169,13 @@ TEST(GameUtilsTest, SetPropertiesOnAClassRegistry) {
 
 TEST(GameUtilsTest, ReferenceTypesAndFiltersIntoAnotherObject) {
     Thing entity;
-    platform::PropertyRecord args{{"label", std::string()}, {"count", std::string("x")}};
+    platform::PropertyRecord args;  // a fresh record of arguments
     GameUtils::setProperties(args, {{"count", "12"}, {"label", "t"}, {"speed", "3"}}, &entity);
     // Typed by the entity (count is a number there); keys the entity lacks are skipped.
     EXPECT_EQ(args.number("count", -1), 12);
     EXPECT_EQ(args.text("label"), "t");
     EXPECT_FALSE(args.hasProperty("speed"));
+    EXPECT_EQ(entity.count, 3);
 }
 
 TEST(GameUtilsTest, NullPropertyRaisesTheExactMessageAfterEarlierOnesAreSet) {
