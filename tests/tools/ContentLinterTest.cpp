@@ -188,6 +188,30 @@ TEST(AssetIndex, NamesMustBeUniqueAcrossTheStartUpFolders)
     fs::remove_all(dir);
 }
 
+TEST(ContentLinter, BitmapFontMustCoverTheFirstLanguageAndEveryLanguageName)
+{
+    const fs::path dir = fs::temp_directory_path() / "content_lint_font";
+    fs::create_directories(dir / "assets/fonts_hd/ENG");
+    fs::create_directories(dir / "text");
+    fs::create_directories(dir / "game_data/scenes");
+    std::ofstream(dir / "game_data/gameConfig.json") << R"({"settings": {"languages": "ENG,CHN"}})";
+    // Glyphs for "A", "B" and the space only.
+    std::ofstream(dir / "assets/fonts_hd/ENG/main_font.fnt")
+        << R"(<font><chars><char id="65"/><char id="66"/><char id="32"/></chars></font>)";
+    std::ofstream(dir / "text/ENG.xml")
+        << R"(<resources><string name="a">AB BA</string><string name="b">ABC</string></resources>)";
+    std::ofstream(dir / "text/CHN.xml")
+        << "<resources><string name=\"a\">\xE4\xB8\xAD</string>"
+           "<string name=\"settings_lang_CHN\">\xE6\x96\x87</string></resources>";
+    lint::ContentLinter linter(dir);
+    const std::string messages = joined(linter.lintAll());
+    EXPECT_NE(messages.find("no glyph for U+43 used by \"b\" in ENG.xml"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("no glyph for U+6587 used by \"settings_lang_CHN\" in CHN.xml"), std::string::npos)
+        << messages;
+    EXPECT_EQ(messages.find("U+4E2D"), std::string::npos) << "other languages use the system font";
+    fs::remove_all(dir);
+}
+
 TEST(ContentLinter, SafeNames)
 {
     for (const char* good : {"village/square", "a", "a_b/c1/d"}) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -99,11 +100,15 @@ ContentLinter::ContentLinter(const fs::path& dataDir) : dataDir_(dataDir), asset
     try {
         std::ifstream vars(dataDir / "game_data/gameVars.json");
         gameVars_ = nlohmann::json::parse(vars);
+    } catch (const std::exception& error) {
+        add("game_data/gameVars.json", "perInstall, perSession", std::string("cannot read: ") + error.what());
+    }
+    try {
         std::ifstream config(dataDir / "game_data/gameConfig.json");
         const auto configJson = nlohmann::json::parse(config);
         languages_ = split(configJson.at("settings").at("languages").get<std::string>(), ',');
     } catch (const std::exception& error) {
-        add("game_data", "gameVars.json, gameConfig.json", std::string("cannot read: ") + error.what());
+        add("game_data/gameConfig.json", "settings", std::string("cannot read the languages: ") + error.what());
     }
     const fs::path textDir = dataDir / "text";
     if (fs::is_directory(textDir)) {
@@ -177,6 +182,7 @@ std::vector<LintFinding> ContentLinter::lintAll()
     lintGameState();
     lintTexts();
     lintScreenAssets();
+    lintFontGlyphs();
     findings_.insert(findings_.end(), assets_.findings().begin(), assets_.findings().end());
     return findings_;
 }
@@ -732,6 +738,50 @@ void ContentLinter::lintScreenAssets()
                              "assets/graphics_hd/_boot/progressBar.xml"}) {
         if (!fs::exists(dataDir_ / boot)) {
             add(boot, "boot picture", "the file is missing");
+        }
+    }
+}
+
+// The bitmap font draws language 0 and every language's own name on the settings screen.
+void ContentLinter::lintFontGlyphs()
+{
+    const std::string fontFile = "assets/fonts_hd/ENG/main_font.fnt";
+    pugi::xml_document font;
+    if (languages_.empty() || !font.load_file((dataDir_ / fontFile).c_str())) {
+        return;
+    }
+    std::set<std::uint32_t> glyphs;
+    for (const auto& ch : font.child("font").child("chars").children("char")) {
+        glyphs.insert(ch.attribute("id").as_uint());
+    }
+    std::set<std::uint32_t> reported;
+    for (const auto& entry : fs::directory_iterator(dataDir_ / "text")) {
+        pugi::xml_document doc;
+        if (entry.path().extension() != ".xml" || !doc.load_file(entry.path().c_str())) {
+            continue;
+        }
+        const bool isFirst = entry.path().stem() == languages_.front();
+        for (const auto& node : doc.child("resources").children("string")) {
+            const std::string key = node.attribute("name").value();
+            if (!isFirst && key.rfind("settings_lang_", 0) != 0) {
+                continue;
+            }
+            const std::string text = node.text().get();
+            for (size_t i = 0; i < text.size();) {
+                const auto c = static_cast<unsigned char>(text[i]);
+                const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+                std::uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+                for (int k = 1; k <= extra && i + k < text.size(); ++k) {
+                    cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+                }
+                i += static_cast<size_t>(extra) + 1;
+                if (cp >= 32 && glyphs.count(cp) == 0 && reported.insert(cp).second) {
+                    std::ostringstream hex;
+                    hex << std::hex << std::uppercase << cp;
+                    add(fontFile, "main_font", "no glyph for U+" + hex.str() + " used by \"" + key +
+                                                   "\" in " + entry.path().filename().string());
+                }
+            }
         }
     }
 }

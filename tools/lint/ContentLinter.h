@@ -47,6 +47,7 @@ private:
     void lintGameState();
     void lintTexts();
     void lintScreenAssets();
+    void lintFontGlyphs();
     void checkText(SceneContext& ctx, const std::string& where, const std::string& key);
     void checkSound(SceneContext& ctx, const std::string& where, const std::string& name);
     void checkAvatar(SceneContext& ctx, const std::string& where, const std::string& name);
