@@ -14,7 +14,14 @@ void Command::init(const pugi::xml_node& command_xml, const std::shared_ptr<Game
     commandName_str_ = command_xml.attribute("name").value();
     command_fnc_ = Commands::getCommand(commandName_str_);
     delayFrames_ = nt::toInt32(nt::toNumber(command_xml.attribute("delay").value()));
-    args_xml_ = command_xml.child("args");
+    // The arguments are copied: the scene's XML they come from is freed when the scene is
+    // recycled, while the command may still wait in a queue.
+    args_xml_ = pugi::xml_node();
+    if (pugi::xml_node args = command_xml.child("args")) {
+        auto copy = std::make_shared<pugi::xml_document>();
+        args_xml_ = copy->append_copy(args);
+        owner_xml_ = std::move(copy);
+    }
 }
 
 void Command::tick(std::uint32_t) { --delayFrames_; }

@@ -12,8 +12,8 @@ class IReceiver;
 
 // One scripted command: its name, the operation of that name, the receiver it acts on, the
 // entity on whose behalf it was fired, its "args" element and a delay in display frames. The
-// receiver and the invoker are held weakly; the element belongs to the document it came from,
-// which the command keeps alive only when it was given one (deferred state writes).
+// receiver and the invoker are held weakly; the "args" element is a copy that the command
+// owns, so it never points into a scene's XML.
 class Command {
 public:
     using Fn = std::function<void(Command&)>;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <random>
 
 #include "Enums.h"
@@ -13,6 +14,7 @@
 #include "core/GameInfoBar.h"
 #include "core/GameInventory.h"
 #include "core/GameScene.h"
+#include "core/GameStateWriter.h"
 #include "core/ImageAnim.h"
 #include "infra/data/GameVars.h"
 #include "infra/managers/LocaleManager.h"
@@ -27,6 +29,7 @@
 #include "platform/display/TouchEvent.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/NumberText.h"
 #include "platform/runtime/SafeName.h"
 
 namespace {
@@ -34,6 +37,25 @@ namespace {
 std::shared_ptr<GameEngine>& singleton() {
     static std::shared_ptr<GameEngine> engine;
     return engine;
+}
+
+std::optional<std::string> attributeText(const pugi::xml_node& node, const char* name) {
+    pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute) return std::nullopt;
+    return std::string(attribute.value());
+}
+
+// Sets the attribute to the text, or removes it for none.
+void setAttributeText(pugi::xml_node node, const char* name,
+                      const std::optional<std::string>& text) {
+    if (!node) return;
+    if (!text) {
+        node.remove_attribute(name);
+        return;
+    }
+    pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute) attribute = node.append_attribute(name);
+    attribute.set_value(text->c_str());
 }
 
 double finiteOr(double value, double fallback) {
@@ -371,7 +393,13 @@ void GameEngine::disposeCommands() {
 
 void GameEngine::loadScene(const std::string& sceneName_str, const std::string& transType_str,
                            const std::vector<std::string>& transArgs) {
-    _sceneFileName_str = GameUtils::evalConditionalScene(sceneName_str, GameVars::instance());
+    // The name becomes a path: it is checked before anything changes.
+    std::string resolved = GameUtils::evalConditionalScene(sceneName_str, GameVars::instance());
+    if (!platform::isSafeRelativeName(resolved)) {
+        platform::logLine("GameEngine: refused scene name \"" + resolved + "\"");
+        return;
+    }
+    _sceneFileName_str = resolved;
     _transType_str = transType_str;
     _transArgs_arr = transArgs;
     stop();
@@ -379,6 +407,9 @@ void GameEngine::loadScene(const std::string& sceneName_str, const std::string& 
     if (_infoBar) _infoBar->clearMessage();
     if (_currScene) _currScene->purge();
     disposeCommands();
+    // Put back when the file cannot be read, so that a later stay does not ask for it again.
+    std::optional<std::string> previousCurrent = attributeText(_sceneStates_xml, "currentScene");
+    std::optional<std::string> previousLast = attributeText(_sceneStates_xml, "lastVisited");
     if (_sceneStates_xml) {
         pugi::xml_attribute current = _sceneStates_xml.attribute("currentScene");
         if (!current) current = _sceneStates_xml.append_attribute("currentScene");
@@ -389,15 +420,11 @@ void GameEngine::loadScene(const std::string& sceneName_str, const std::string& 
 
     if (!_sceneData_ldr) return;
     _sceneData_ldr->cancel();
-    if (!platform::isSafeRelativeName(_sceneFileName_str)) {
-        platform::logLine("GameEngine: refused scene name \"" + _sceneFileName_str + "\"");
-        return;
-    }
     std::string name = _sceneFileName_str;
     _sceneData_ldr->removeXml("scene");
     _sceneData_ldr->enqueueWithName(std::string(SCENES_FOLDER) + name + ".xml", "scene");
     std::weak_ptr<DisplayObject> weak = weak_from_this();
-    _sceneData_ldr->loadQueue([weak, name](double ratio) {
+    _sceneData_ldr->loadQueue([weak, name, previousCurrent, previousLast](double ratio) {
         auto engine = std::static_pointer_cast<GameEngine>(weak.lock());
         if (ratio < 1 || !engine || !engine->_sceneData_ldr) return;
         if (engine->_sceneFileName_str != name) return;
@@ -405,6 +432,10 @@ void GameEngine::loadScene(const std::string& sceneName_str, const std::string& 
         engine->_sceneData_ldr->removeXml("scene");
         if (!doc || !doc->child("scene")) {
             platform::logLine("GameEngine: scene file missing or unreadable: " + name);
+            setAttributeText(engine->_sceneStates_xml, "currentScene", previousCurrent);
+            setAttributeText(engine->_sceneStates_xml, "lastVisited", previousLast);
+            engine->saveGameData();
+            engine->play();
             return;
         }
         engine->sceneDataLoadedCb(doc);
@@ -503,28 +534,13 @@ pugi::xml_node GameEngine::findSceneState(const std::string& sceneName_str) cons
 }
 
 void GameEngine::visitScene(const std::string& sceneName_str, bool isLast) {
-    pugi::xml_node scene = findSceneState(sceneName_str);
-    pugi::xml_attribute visited = scene.attribute("isVisited");
-    if (!visited) return;
-    visited.set_value("true");
-    if (isLast) {
-        pugi::xml_attribute last = _sceneStates_xml.attribute("lastVisited");
-        if (!last) last = _sceneStates_xml.append_attribute("lastVisited");
-        last.set_value(sceneName_str.c_str());
-    }
+    GameStateWriter::visitScene(_sceneStates_xml, sceneName_str, isLast);
 }
 
 void GameEngine::visitHint(const std::string& hint_str) {
     _hint_str = hint_str;
     if (hint_str.empty()) return;
-    pugi::xml_node hint = _hints_xml.find_node([&](const pugi::xml_node& node) {
-        return node.type() == pugi::node_element && hint_str == node.attribute("message").value();
-    });
-    if (hint) {
-        pugi::xml_attribute visited = hint.attribute("isVisited");
-        if (!visited) visited = hint.append_attribute("isVisited");
-        visited.set_value("true");
-    }
+    GameStateWriter::visitHint(_hints_xml, hint_str);
     dispatchEventWith(Enums::EVT_GAME_ENGINE, false, std::string(Enums::EVT_VISIT_HINT));
 }
 
@@ -547,27 +563,18 @@ void GameEngine::updateState(const std::string& sceneName_str, const std::string
 
 void GameEngine::writeState(const std::string& sceneName_str, const std::string& entityName_str,
                             const std::string& stateName_str) {
-    pugi::xml_node scene = findSceneState(sceneName_str);
-    if (!scene) return;
-    pugi::xml_node entity =
-        scene.find_child_by_attribute("entity", "name", entityName_str.c_str());
-    if (!entity) return;
-    pugi::xml_attribute state = entity.attribute("state");
-    if (!state) state = entity.append_attribute("state");
-    state.set_value(stateName_str.c_str());
-    pugi::xml_node args = entity.child("args");
-    if (!args || !_inventory) return;
-    if (auto item = _inventory->getEntityByName(entityName_str)) {
-        pugi::xml_attribute uses = args.attribute("numUses");
-        if (!uses) uses = args.append_attribute("numUses");
-        uses.set_value(static_cast<int>(item->numUses()));
-    }
+    GameStateWriter::writeState(
+        _sceneStates_xml, sceneName_str, entityName_str, stateName_str,
+        [this](const std::string& itemName) -> std::optional<int> {
+            auto item = _inventory ? _inventory->getEntityByName(itemName) : nullptr;
+            if (!item) return std::nullopt;
+            return platform::number_text::toInt32(item->numUses());
+        });
 }
 
 pugi::xml_node GameEngine::readState(const std::string& sceneName_str,
                                      const std::string& entityName_str) const {
-    return findSceneState(sceneName_str)
-        .find_child_by_attribute("entity", "name", entityName_str.c_str());
+    return GameStateWriter::readState(_sceneStates_xml, sceneName_str, entityName_str);
 }
 
 int GameEngine::commitStateUpdates() {
