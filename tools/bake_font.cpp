@@ -19,14 +19,13 @@
 #include <stb_truetype.h>
 #pragma GCC diagnostic pop
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <pugixml.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -56,8 +55,7 @@ struct Glyph {
     std::vector<unsigned char> rgba;
 };
 
-void addUtf8(const std::string& text, std::set<int>& codepoints)
-{
+void addUtf8(const std::string& text, std::set<int>& codepoints) {
     for (size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
         int cp = 0;
@@ -84,12 +82,11 @@ void addUtf8(const std::string& text, std::set<int>& codepoints)
     }
 }
 
-bool loadFont(const std::string& path, float pixelSize, Font& font)
-{
+bool loadFont(const std::string& path, float pixelSize, Font& font) {
     std::ifstream in(path, std::ios::binary);
     font.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (font.data.empty() ||
-        !stbtt_InitFont(&font.info, font.data.data(), stbtt_GetFontOffsetForIndex(font.data.data(), 0))) {
+    if (font.data.empty() || !stbtt_InitFont(&font.info, font.data.data(),
+                                             stbtt_GetFontOffsetForIndex(font.data.data(), 0))) {
         return false;
     }
     font.scale = stbtt_ScaleForPixelHeight(&font.info, pixelSize);
@@ -98,8 +95,7 @@ bool loadFont(const std::string& path, float pixelSize, Font& font)
 }
 
 // White glyph over a dark outline, straight alpha.
-void renderGlyph(const Font& font, int base, Glyph& glyph)
-{
+void renderGlyph(const Font& font, int base, Glyph& glyph) {
     int x0 = 0;
     int y0 = 0;
     int x1 = 0;
@@ -154,10 +150,9 @@ void renderGlyph(const Font& font, int base, Glyph& glyph)
     }
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 6) {
         std::cerr << "usage: tool_bake_font OUT_BASE PIXEL_SIZE TEXT_DIR PRIMARY_LANG FONT.ttf "
                      "[FALLBACK.ttf...]\n";

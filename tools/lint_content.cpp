@@ -2,12 +2,11 @@
 //
 // Usage: tool_lint_content [DATA_DIR]   (default: data)
 // Exits with 1 when there is any finding.
-#include "tools/lint/ContentLinter.h"
-
 #include <iostream>
 
-int main(int argc, char** argv)
-{
+#include "tools/lint/ContentLinter.h"
+
+int main(int argc, char** argv) {
     lint::ContentLinter linter(argc > 1 ? argv[1] : "data");
     const auto findings = linter.lintAll();
     for (const auto& finding : findings) {

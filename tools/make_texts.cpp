@@ -13,8 +13,7 @@
 
 namespace {
 
-std::vector<std::string> splitTabs(const std::string& line)
-{
+std::vector<std::string> splitTabs(const std::string& line) {
     std::vector<std::string> fields;
     std::stringstream stream(line);
     std::string field;
@@ -24,8 +23,7 @@ std::vector<std::string> splitTabs(const std::string& line)
     return fields;
 }
 
-std::string escapeXml(const std::string& text)
-{
+std::string escapeXml(const std::string& text) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -51,10 +49,9 @@ struct Entry {
     bool isGroup = false;
 };
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: tool_make_texts OUT_DIR SOURCE.tsv...\n";
         return 2;
@@ -87,7 +84,8 @@ int main(int argc, char** argv)
                 auto header = splitTabs(line.substr(2));
                 std::vector<std::string> langs(header.begin() + 1, header.end());
                 if (!languages.empty() && langs != languages) {
-                    std::cerr << argv[a] << ":" << lineNo << ": languages differ from the first file\n";
+                    std::cerr << argv[a] << ":" << lineNo
+                              << ": languages differ from the first file\n";
                     return 1;
                 }
                 languages = langs;
@@ -98,8 +96,8 @@ int main(int argc, char** argv)
             }
             auto fields = splitTabs(line);
             if (languages.empty() || fields.size() != languages.size() + 1) {
-                std::cerr << argv[a] << ":" << lineNo << ": expected a key and "
-                          << languages.size() << " texts\n";
+                std::cerr << argv[a] << ":" << lineNo << ": expected a key and " << languages.size()
+                          << " texts\n";
                 ++errors;
                 continue;
             }

@@ -1,4 +1,5 @@
-// Packs PNG images into one texture atlas: OUT.png plus OUT.xml in the TextureAtlas/SubTexture form.
+// Packs PNG images into one texture atlas: OUT.png plus OUT.xml in the TextureAtlas/SubTexture
+// form.
 //
 // Usage: tool_pack_atlas [--gap PX] [--ring PX] [--max PX] OUT_BASE IMAGE.png...
 // Each image becomes one untrimmed, unrotated sub-texture named after its file. A file named
@@ -37,7 +38,7 @@ struct Image {
     std::string name;
     int width = 0;
     int height = 0;
-    int cellW = 0; // pixels; 0 when the image is not a sheet
+    int cellW = 0;  // pixels; 0 when the image is not a sheet
     int cellH = 0;
     std::vector<unsigned char> rgba;
     int x = 0;
@@ -45,8 +46,7 @@ struct Image {
 };
 
 // "door.c64x96" -> name "door", cells 64 x 96 stage units.
-bool parseName(const std::string& stem, Image& image)
-{
+bool parseName(const std::string& stem, Image& image) {
     const auto dot = stem.rfind(".c");
     if (dot == std::string::npos) {
         image.name = stem;
@@ -64,8 +64,7 @@ bool parseName(const std::string& stem, Image& image)
     return true;
 }
 
-void clearRing(Image& image, int ring)
-{
+void clearRing(Image& image, int ring) {
     for (int y = 0; y < image.height; ++y) {
         const int cy = y % image.cellH;
         const bool edgeRow = cy < ring || cy >= image.cellH - ring;
@@ -78,8 +77,7 @@ void clearRing(Image& image, int ring)
     }
 }
 
-bool pack(std::vector<Image>& images, int size, int gap)
-{
+bool pack(std::vector<Image>& images, int size, int gap) {
     std::vector<stbrp_rect> rects(images.size());
     for (size_t i = 0; i < images.size(); ++i) {
         rects[i].id = static_cast<int>(i);
@@ -100,8 +98,7 @@ bool pack(std::vector<Image>& images, int size, int gap)
 }
 
 // The atlas may be narrower or lower than the square it was packed in.
-void usedSize(const std::vector<Image>& images, int size, int& width, int& height)
-{
+void usedSize(const std::vector<Image>& images, int size, int& width, int& height) {
     int right = 1;
     int bottom = 1;
     for (const auto& image : images) {
@@ -120,10 +117,9 @@ void usedSize(const std::vector<Image>& images, int size, int& width, int& heigh
     height = std::min(height, size);
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int gap = 2;
     int ring = 2;
     int maxSize = 2048;
@@ -145,7 +141,8 @@ int main(int argc, char** argv)
         }
     }
     if (argc - arg < 2) {
-        std::cerr << "usage: tool_pack_atlas [--gap PX] [--ring PX] [--max PX] OUT_BASE IMAGE.png...\n";
+        std::cerr
+            << "usage: tool_pack_atlas [--gap PX] [--ring PX] [--max PX] OUT_BASE IMAGE.png...\n";
         return 2;
     }
     const std::filesystem::path outBase = argv[arg++];
@@ -168,8 +165,8 @@ int main(int argc, char** argv)
         if (image.cellW > 0) {
             if (image.width % image.cellW != 0 || image.height % image.cellH != 0) {
                 std::cerr << path << ": " << image.width << " x " << image.height
-                          << " px is not a whole number of " << image.cellW << " x "
-                          << image.cellH << " px cells\n";
+                          << " px is not a whole number of " << image.cellW << " x " << image.cellH
+                          << " px cells\n";
                 return 1;
             }
             clearRing(image, ring);

@@ -17,14 +17,13 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-#include <pugixml.hpp>
-
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <pugixml.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -46,8 +45,7 @@ struct Atlas {
     std::map<std::string, std::array<int, 4>> regions;
 };
 
-std::vector<double> numbers(const std::string& text)
-{
+std::vector<double> numbers(const std::string& text) {
     std::vector<double> out;
     std::stringstream stream(text);
     std::string field;
@@ -57,8 +55,7 @@ std::vector<double> numbers(const std::string& text)
     return out;
 }
 
-bool loadAtlas(const std::filesystem::path& base, Atlas& atlas)
-{
+bool loadAtlas(const std::filesystem::path& base, Atlas& atlas) {
     pugi::xml_document doc;
     if (!doc.load_file((base.string() + ".xml").c_str())) {
         return false;
@@ -69,21 +66,19 @@ bool loadAtlas(const std::filesystem::path& base, Atlas& atlas)
     if (pixels == nullptr) {
         return false;
     }
-    atlas.picture.rgba.assign(pixels, pixels + static_cast<size_t>(atlas.picture.width) *
-                                                   atlas.picture.height * 4);
+    atlas.picture.rgba.assign(
+        pixels, pixels + static_cast<size_t>(atlas.picture.width) * atlas.picture.height * 4);
     stbi_image_free(pixels);
     for (const auto& sub : doc.child("TextureAtlas").children("SubTexture")) {
-        atlas.regions[sub.attribute("name").value()] = {sub.attribute("x").as_int(),
-                                                        sub.attribute("y").as_int(),
-                                                        sub.attribute("width").as_int(),
-                                                        sub.attribute("height").as_int()};
+        atlas.regions[sub.attribute("name").value()] = {
+            sub.attribute("x").as_int(), sub.attribute("y").as_int(),
+            sub.attribute("width").as_int(), sub.attribute("height").as_int()};
     }
     return true;
 }
 
 void blend(std::vector<unsigned char>& canvas, const Atlas& atlas, int sx, int sy, int sw, int sh,
-           int dx, int dy, double alpha)
-{
+           int dx, int dy, double alpha) {
     for (int y = 0; y < sh; ++y) {
         for (int x = 0; x < sw; ++x) {
             const int cx = dx + x;
@@ -92,7 +87,8 @@ void blend(std::vector<unsigned char>& canvas, const Atlas& atlas, int sx, int s
                 continue;
             }
             const unsigned char* src =
-                &atlas.picture.rgba[(static_cast<size_t>(sy + y) * atlas.picture.width + sx + x) * 4];
+                &atlas.picture
+                     .rgba[(static_cast<size_t>(sy + y) * atlas.picture.width + sx + x) * 4];
             unsigned char* dst = &canvas[(static_cast<size_t>(cy) * W + cx) * 4];
             const double a = src[3] / 255.0 * alpha;
             for (int c = 0; c < 3; ++c) {
@@ -102,35 +98,36 @@ void blend(std::vector<unsigned char>& canvas, const Atlas& atlas, int sx, int s
     }
 }
 
-void outline(std::vector<unsigned char>& canvas, int x0, int y0, int w, int h)
-{
+void outline(std::vector<unsigned char>& canvas, int x0, int y0, int w, int h) {
     for (int i = 0; i < w; ++i) {
         for (int j : {y0, y0 + h - 1}) {
             if (x0 + i >= 0 && x0 + i < W && j >= 0 && j < H) {
-                std::memcpy(&canvas[(static_cast<size_t>(j) * W + x0 + i) * 4], "\xff\x30\x60\xff", 4);
+                std::memcpy(&canvas[(static_cast<size_t>(j) * W + x0 + i) * 4], "\xff\x30\x60\xff",
+                            4);
             }
         }
     }
     for (int j = 0; j < h; ++j) {
         for (int i : {x0, x0 + w - 1}) {
             if (i >= 0 && i < W && y0 + j >= 0 && y0 + j < H) {
-                std::memcpy(&canvas[(static_cast<size_t>(y0 + j) * W + i) * 4], "\xff\x30\x60\xff", 4);
+                std::memcpy(&canvas[(static_cast<size_t>(y0 + j) * W + i) * 4], "\xff\x30\x60\xff",
+                            4);
             }
         }
     }
 }
 
 pugi::xml_node savedEntity(const pugi::xml_document& state, const std::string& scene,
-                           const std::string& entity)
-{
-    const auto node = state.child("gameState").child("scenes").find_child_by_attribute("scene", "name", scene.c_str());
+                           const std::string& entity) {
+    const auto node = state.child("gameState")
+                          .child("scenes")
+                          .find_child_by_attribute("scene", "name", scene.c_str());
     return node.find_child_by_attribute("entity", "name", entity.c_str());
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 4) {
         std::cerr << "usage: tool_preview_scene DATA_DIR SCENE_NAME OUT.png [--hits]\n";
         return 2;
@@ -151,7 +148,9 @@ int main(int argc, char** argv)
         if (atlases.count(value) == 0) {
             Atlas atlas;
             std::filesystem::path base = data / "assets/graphics_hd";
-            base /= value == "ui" ? "_ui/ui" : value == "global" ? "_global/global" : "state_play/scenes/" + value;
+            base /= value == "ui"       ? "_ui/ui"
+                    : value == "global" ? "_global/global"
+                                        : "state_play/scenes/" + value;
             if (!loadAtlas(base, atlas)) {
                 std::cerr << "cannot load the atlas " << base << "\n";
                 return nullptr;
@@ -169,7 +168,8 @@ int main(int argc, char** argv)
         const std::string name = entity.attribute("name").value();
         const auto params = entity.child("params");
         const auto spriteType = entity.child("sprite").attribute("type").value();
-        const auto sprite = root.child("sprites").find_child_by_attribute("sprite", "type", spriteType);
+        const auto sprite =
+            root.child("sprites").find_child_by_attribute("sprite", "type", spriteType);
         const auto texture = sprite.child("texture");
         const Atlas* atlas = atlasOf(texture.attribute("atlas").value());
         if (atlas == nullptr) {
@@ -177,13 +177,15 @@ int main(int argc, char** argv)
         }
         auto region = atlas->regions.find(texture.attribute("subTexture").value());
         if (region == atlas->regions.end()) {
-            std::cerr << name << ": no sub-texture " << texture.attribute("subTexture").value() << "\n";
+            std::cerr << name << ": no sub-texture " << texture.attribute("subTexture").value()
+                      << "\n";
             continue;
         }
         auto pos = numbers(params.attribute("pos").as_string("0,0"));
         const auto hit = numbers(params.attribute("hit").as_string("0,0,0,0"));
         const auto frame = numbers(texture.attribute("frameSize").value());
-        const double padding = name == "bck" ? 0 : std::max(1.0, texture.attribute("framePadding").as_double());
+        const double padding =
+            name == "bck" ? 0 : std::max(1.0, texture.attribute("framePadding").as_double());
         int cell = 0;
         bool visible = std::string(params.attribute("isVisible").as_string("true")) != "false";
         double alpha = entity.child("sprite").attribute("alpha").as_double(1.0);
@@ -193,11 +195,13 @@ int main(int argc, char** argv)
             const auto cut = path.rfind('/');
             saved = savedEntity(state, path.substr(0, cut), path.substr(cut + 1));
         }
-        const auto st = entity.child("states").find_child_by_attribute("state", "name", saved.attribute("state").value());
+        const auto st = entity.child("states").find_child_by_attribute(
+            "state", "name", saved.attribute("state").value());
         if (saved && st) {
             const auto init = st.child("initParams");
             if (const auto a = init.attribute("anim")) {
-                const auto anim = sprite.child("anims").find_child_by_attribute("anim", "name", a.value());
+                const auto anim =
+                    sprite.child("anims").find_child_by_attribute("anim", "name", a.value());
                 cell = static_cast<int>(numbers(anim.attribute("frame").as_string("0")).front());
             }
             if (const auto v = init.attribute("isVisible")) {
@@ -220,11 +224,14 @@ int main(int argc, char** argv)
             continue;
         }
         const int columns = static_cast<int>(region->second[2] / (frame[0] * SCALE));
-        const int cx = region->second[0] + static_cast<int>((cell % columns) * frame[0] * SCALE + padding * SCALE);
-        const int cy = region->second[1] + static_cast<int>((cell / columns) * frame[1] * SCALE + padding * SCALE);
+        const int cx = region->second[0] +
+                       static_cast<int>((cell % columns) * frame[0] * SCALE + padding * SCALE);
+        const int cy = region->second[1] +
+                       static_cast<int>((cell / columns) * frame[1] * SCALE + padding * SCALE);
         blend(canvas, *atlas, cx, cy, static_cast<int>((frame[0] - 2 * padding) * SCALE),
               static_cast<int>((frame[1] - 2 * padding) * SCALE),
-              static_cast<int>((pos[0] + padding) * SCALE), static_cast<int>((pos[1] + padding) * SCALE), alpha);
+              static_cast<int>((pos[0] + padding) * SCALE),
+              static_cast<int>((pos[1] + padding) * SCALE), alpha);
         if (hits && hit.size() == 4 && hit[2] > 0 && hit[3] > 0) {
             outline(canvas, static_cast<int>((pos[0] + pivot[0] + hit[0]) * SCALE),
                     static_cast<int>((pos[1] + pivot[1] + hit[1]) * SCALE),
@@ -240,7 +247,8 @@ int main(int argc, char** argv)
         for (int y = 0; y < TH; ++y) {
             for (int x = 0; x < TW; ++x) {
                 if (x < BORDER || y < BORDER || x >= TW - BORDER || y >= TH - BORDER) {
-                    std::memcpy(&small[(static_cast<size_t>(y) * TW + x) * 4], "\x2a\x1f\x3d\xff", 4);
+                    std::memcpy(&small[(static_cast<size_t>(y) * TW + x) * 4], "\x2a\x1f\x3d\xff",
+                                4);
                 }
             }
         }

@@ -1,13 +1,12 @@
+#include <gtest/gtest.h>
+
 #include "tools/lint/CommandVocabulary.h"
 #include "tools/lint/ContentLinter.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 
 // The demo adventure shows every command of the vocabulary at least once.
-TEST(CommandCoverage, DemoScenesUseEveryCommand)
-{
+TEST(CommandCoverage, DemoScenesUseEveryCommand) {
     lint::ContentLinter linter(ADVENTURE_SOURCE_DATA);
     const auto used = linter.usedCommands();
     ASSERT_EQ(lint::CommandVocabulary::all().size(), 39u);
@@ -20,4 +19,4 @@ TEST(CommandCoverage, DemoScenesUseEveryCommand)
     EXPECT_TRUE(missing.empty()) << "commands no scene file uses:" << missing;
 }
 
-} // namespace
+}  // namespace

@@ -22,8 +22,7 @@ namespace fs = std::filesystem;
 
 const fs::path DATA = ADVENTURE_SOURCE_DATA;
 
-std::string joined(const std::vector<lint::LintFinding>& findings)
-{
+std::string joined(const std::vector<lint::LintFinding>& findings) {
     std::string text;
     for (const auto& finding : findings) {
         text += finding.file + ": " + finding.element + ": " + finding.message + "\n";
@@ -31,8 +30,7 @@ std::string joined(const std::vector<lint::LintFinding>& findings)
     return text;
 }
 
-TEST(ContentLinter, DemoDataHasNoFindings)
-{
+TEST(ContentLinter, DemoDataHasNoFindings) {
     lint::ContentLinter linter(DATA);
     const auto findings = linter.lintAll();
     EXPECT_TRUE(findings.empty()) << joined(findings);
@@ -43,19 +41,19 @@ const std::string SPRITES = R"(<sprites>
     <sprite type="spot"><texture atlas="global" subTexture="hotspot" sourceRect="0,0,16,16" frameSize="16,16"/>
         <anims><anim name="a" frame="0"/></anims></sprite>
 </sprites>)";
-const std::string GOOD_ENTITY = R"(<entity name="spot"><params pos="1,2" hit="0,0,16,16"/><sprite type="spot"/>
+const std::string GOOD_ENTITY =
+    R"(<entity name="spot"><params pos="1,2" hit="0,0,16,16"/><sprite type="spot"/>
     <states><state name="default"><callback name="actCb">
         <command name="playSfx" receiver="gameEngine"><args sfx="pickup"/></command>
     </callback></state></states></entity>)";
 
-std::string scene(const std::string& entities, const std::string& extra = "")
-{
+std::string scene(const std::string& entities, const std::string& extra = "") {
     return "<scene>" + extra + SPRITES + "<entities>" + entities + "</entities></scene>";
 }
 
-std::string entityWith(const std::string& callbackBody, const std::string& name = "e")
-{
-    return "<entity name=\"" + name + "\"><params pos=\"0,0\"/><sprite type=\"spot\"/>"
+std::string entityWith(const std::string& callbackBody, const std::string& name = "e") {
+    return "<entity name=\"" + name +
+           "\"><params pos=\"0,0\"/><sprite type=\"spot\"/>"
            "<states><state name=\"default\"><callback name=\"actCb\">" +
            callbackBody + "</callback></state></states></entity>";
 }
@@ -64,13 +62,12 @@ struct SceneCase {
     const char* label;
     std::string sceneName;
     std::string xml;
-    const char* expected; // a part of the one message expected; empty: no finding
+    const char* expected;  // a part of the one message expected; empty: no finding
 };
 
 class ContentLinterScene : public testing::TestWithParam<SceneCase> {};
 
-TEST_P(ContentLinterScene, ReportsTheFault)
-{
+TEST_P(ContentLinterScene, ReportsTheFault) {
     const auto& c = GetParam();
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(c.xml.c_str())) << c.xml;
@@ -88,11 +85,11 @@ TEST_P(ContentLinterScene, ReportsTheFault)
     }
 }
 
-std::string manyEntities(int count)
-{
+std::string manyEntities(int count) {
     std::string xml;
     for (int i = 0; i < count; ++i) {
-        xml += "<entity name=\"e" + std::to_string(i) + "\"><params pos=\"0,0\"/><sprite type=\"spot\"/></entity>";
+        xml += "<entity name=\"e" + std::to_string(i) +
+               "\"><params pos=\"0,0\"/><sprite type=\"spot\"/></entity>";
     }
     return xml;
 }
@@ -103,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
         SceneCase{"good", "fixture/test", scene(GOOD_ENTITY), ""},
         SceneCase{"fiftyFourEntities", "fixture/test", scene(manyEntities(54)), ""},
         SceneCase{"fiftyFiveEntities", "fixture/test", scene(manyEntities(55)), "at most 54"},
-        SceneCase{"unknownSection", "fixture/test", scene(GOOD_ENTITY, "<music/>"), "<music>: unknown element"},
+        SceneCase{"unknownSection", "fixture/test", scene(GOOD_ENTITY, "<music/>"),
+                  "<music>: unknown element"},
         SceneCase{"unknownParam", "fixture/test",
                   scene(R"(<entity name="e"><params pos_pt="0,0"/><sprite type="spot"/></entity>)"),
                   "unknown attribute \"pos_pt\""},
@@ -115,48 +113,70 @@ INSTANTIATE_TEST_SUITE_P(
         SceneCase{"receiverNotInScene", "fixture/test",
                   scene(entityWith(R"(<command name="setNextState" receiver="this,door"/>)")),
                   "receiver \"door\" is no entity"},
-        SceneCase{"entityCommandOnEngine", "fixture/test",
-                  scene(entityWith(R"(<command name="setAnim" receiver="gameEngine"><args anim="a"/></command>)")),
-                  "acts on an entity"},
-        SceneCase{"duplicateNames", "fixture/test", scene(GOOD_ENTITY + GOOD_ENTITY), "a second entity"},
-        SceneCase{"animFrameBeforeAnim", "fixture/test",
-                  scene(R"(<entity name="e"><params pos="0,0" animFrame="1" anim="a"/><sprite type="spot"/></entity>)"),
-                  "animFrame is set before anim"},
-        SceneCase{"partCells", "fixture/test",
-                  "<scene><sprites><sprite type=\"spot\"><texture atlas=\"global\" subTexture=\"hotspot\" "
-                  "sourceRect=\"0,0,16,16\" frameSize=\"6,16\"/></sprite></sprites><entities/></scene>",
-                  "not a whole number of cells"},
+        SceneCase{
+            "entityCommandOnEngine", "fixture/test",
+            scene(entityWith(
+                R"(<command name="setAnim" receiver="gameEngine"><args anim="a"/></command>)")),
+            "acts on an entity"},
+        SceneCase{"duplicateNames", "fixture/test", scene(GOOD_ENTITY + GOOD_ENTITY),
+                  "a second entity"},
+        SceneCase{
+            "animFrameBeforeAnim", "fixture/test",
+            scene(
+                R"(<entity name="e"><params pos="0,0" animFrame="1" anim="a"/><sprite type="spot"/></entity>)"),
+            "animFrame is set before anim"},
+        SceneCase{
+            "partCells", "fixture/test",
+            "<scene><sprites><sprite type=\"spot\"><texture atlas=\"global\" "
+            "subTexture=\"hotspot\" "
+            "sourceRect=\"0,0,16,16\" frameSize=\"6,16\"/></sprite></sprites><entities/></scene>",
+            "not a whole number of cells"},
         SceneCase{"atlasOutsideForm", "fixture/test",
-                  "<scene><sprites><sprite type=\"spot\"><texture atlas=\"../village/square\" subTexture=\"bck\" "
-                  "sourceRect=\"0,0,512,384\" frameSize=\"512,384\"/></sprite></sprites><entities/></scene>",
+                  "<scene><sprites><sprite type=\"spot\"><texture atlas=\"../village/square\" "
+                  "subTexture=\"bck\" "
+                  "sourceRect=\"0,0,512,384\" "
+                  "frameSize=\"512,384\"/></sprite></sprites><entities/></scene>",
                   "is not \"ui\", \"global\" or of the form area/file"},
-        SceneCase{"sceneNameOutsideForm", "fixture/test",
-                  scene(entityWith(R"(<command name="loadScene" receiver="gameEngine"><args scene="../../x"/></command>)")),
-                  "not of the allowed form"},
-        SceneCase{"conditionalSceneChecksBoth", "fixture/test",
-                  scene(entityWith(R"(<command name="loadScene" receiver="gameEngine"><args scene="game_var_is_demo==1?village/square:village/nowhere"/></command>)")),
-                  "no scene file for \"village/nowhere\""},
-        SceneCase{"statefulWithoutNode", "fixture/test",
-                  scene(R"(<entity name="lever"><params pos="0,0"/><sprite type="spot"/><states><state name="up"/><state name="down"/></states></entity>)"),
-                  "no node in gameState.xml"},
-        SceneCase{"missingTextKey", "fixture/test",
-                  scene(entityWith(R"(<command name="showMessage" receiver="gameEngine"><args message="no_such_key"/></command>)")),
-                  "\"no_such_key\" is missing from ENG.xml"},
-        SceneCase{"unknownSound", "fixture/test",
-                  scene(entityWith(R"(<command name="playSfx" receiver="gameEngine"><args sfx="no_such_sound"/></command>)")),
-                  "no asset provides the sound \"no_such_sound\""},
-        SceneCase{"unknownSubTexture", "fixture/test",
-                  "<scene><sprites><sprite type=\"spot\"><texture atlas=\"global\" subTexture=\"nothing\" "
-                  "sourceRect=\"0,0,16,16\" frameSize=\"16,16\"/></sprite></sprites><entities/></scene>",
-                  "has no sub-texture \"nothing\""},
-        SceneCase{"itemStateWithCommands", "_inventory",
-                  scene(R"(<entity name="invMap"><params/><sprite type="spot"/><states><state name="off"><callback name="initCb">
+        SceneCase{
+            "sceneNameOutsideForm", "fixture/test",
+            scene(entityWith(
+                R"(<command name="loadScene" receiver="gameEngine"><args scene="../../x"/></command>)")),
+            "not of the allowed form"},
+        SceneCase{
+            "conditionalSceneChecksBoth", "fixture/test",
+            scene(entityWith(
+                R"(<command name="loadScene" receiver="gameEngine"><args scene="game_var_is_demo==1?village/square:village/nowhere"/></command>)")),
+            "no scene file for \"village/nowhere\""},
+        SceneCase{
+            "statefulWithoutNode", "fixture/test",
+            scene(
+                R"(<entity name="lever"><params pos="0,0"/><sprite type="spot"/><states><state name="up"/><state name="down"/></states></entity>)"),
+            "no node in gameState.xml"},
+        SceneCase{
+            "missingTextKey", "fixture/test",
+            scene(entityWith(
+                R"(<command name="showMessage" receiver="gameEngine"><args message="no_such_key"/></command>)")),
+            "\"no_such_key\" is missing from ENG.xml"},
+        SceneCase{
+            "unknownSound", "fixture/test",
+            scene(entityWith(
+                R"(<command name="playSfx" receiver="gameEngine"><args sfx="no_such_sound"/></command>)")),
+            "no asset provides the sound \"no_such_sound\""},
+        SceneCase{
+            "unknownSubTexture", "fixture/test",
+            "<scene><sprites><sprite type=\"spot\"><texture atlas=\"global\" "
+            "subTexture=\"nothing\" "
+            "sourceRect=\"0,0,16,16\" frameSize=\"16,16\"/></sprite></sprites><entities/></scene>",
+            "has no sub-texture \"nothing\""},
+        SceneCase{
+            "itemStateWithCommands", "_inventory",
+            scene(
+                R"(<entity name="invMap"><params/><sprite type="spot"/><states><state name="off"><callback name="initCb">
                         <command name="rateApp" receiver="gameEngine"/></callback></state></states></entity>)"),
-                  "inventory item's state holds commands"}),
+            "inventory item's state holds commands"}),
     [](const testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.label); });
 
-TEST(AssetIndex, MapTileMustBeOpaque)
-{
+TEST(AssetIndex, MapTileMustBeOpaque) {
     const fs::path dir = fs::temp_directory_path() / "content_lint_opaque";
     fs::create_directories(dir);
     unsigned char pixels[2 * 2 * 4];
@@ -170,8 +190,7 @@ TEST(AssetIndex, MapTileMustBeOpaque)
     fs::remove_all(dir);
 }
 
-TEST(AssetIndex, NamesMustBeUniqueAcrossTheStartUpFolders)
-{
+TEST(AssetIndex, NamesMustBeUniqueAcrossTheStartUpFolders) {
     const fs::path dir = fs::temp_directory_path() / "content_lint_names";
     fs::create_directories(dir / "assets/sound/sfx");
     fs::create_directories(dir / "assets/sound/music");
@@ -182,14 +201,14 @@ TEST(AssetIndex, NamesMustBeUniqueAcrossTheStartUpFolders)
     for (const auto& finding : index.findings()) {
         messages += finding.file + ": " + finding.message + "\n";
     }
-    EXPECT_NE(messages.find("assets/sound/music/tune.ogg: the asset name is already given by assets/sound/sfx/tune.ogg"),
+    EXPECT_NE(messages.find("assets/sound/music/tune.ogg: the asset name is already given by "
+                            "assets/sound/sfx/tune.ogg"),
               std::string::npos)
         << messages;
     fs::remove_all(dir);
 }
 
-TEST(ContentLinter, BitmapFontMustCoverTheFirstLanguageAndEveryLanguageName)
-{
+TEST(ContentLinter, BitmapFontMustCoverTheFirstLanguageAndEveryLanguageName) {
     const fs::path dir = fs::temp_directory_path() / "content_lint_font";
     fs::create_directories(dir / "assets/fonts_hd/ENG");
     fs::create_directories(dir / "text");
@@ -205,15 +224,16 @@ TEST(ContentLinter, BitmapFontMustCoverTheFirstLanguageAndEveryLanguageName)
            "<string name=\"settings_lang_CHN\">\xE6\x96\x87</string></resources>";
     lint::ContentLinter linter(dir);
     const std::string messages = joined(linter.lintAll());
-    EXPECT_NE(messages.find("no glyph for U+43 used by \"b\" in ENG.xml"), std::string::npos) << messages;
-    EXPECT_NE(messages.find("no glyph for U+6587 used by \"settings_lang_CHN\" in CHN.xml"), std::string::npos)
+    EXPECT_NE(messages.find("no glyph for U+43 used by \"b\" in ENG.xml"), std::string::npos)
+        << messages;
+    EXPECT_NE(messages.find("no glyph for U+6587 used by \"settings_lang_CHN\" in CHN.xml"),
+              std::string::npos)
         << messages;
     EXPECT_EQ(messages.find("U+4E2D"), std::string::npos) << "other languages use the system font";
     fs::remove_all(dir);
 }
 
-TEST(ContentLinter, SafeNames)
-{
+TEST(ContentLinter, SafeNames) {
     for (const char* good : {"village/square", "a", "a_b/c1/d"}) {
         EXPECT_TRUE(lint::ContentLinter::isSafeName(good)) << good;
     }
@@ -222,4 +242,4 @@ TEST(ContentLinter, SafeNames)
     }
 }
 
-} // namespace
+}  // namespace

@@ -10,9 +10,8 @@
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
 
-#include <pugixml.hpp>
-
 #include <algorithm>
+#include <pugixml.hpp>
 
 namespace lint {
 
@@ -21,15 +20,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // The folders the game loads whole at start-up; every file in them is named by its base name.
-const char* const START_UP_FOLDERS[] = {
-    "assets/graphics_hd/_ui",  "assets/graphics_hd/_global", "assets/graphics_hd/_tiles",
-    "assets/graphics_hd/state_map", "assets/fonts_hd/ENG",   "assets/sound/sfx",
-    "assets/sound/music",      "text"};
+const char* const START_UP_FOLDERS[] = {"assets/graphics_hd/_ui",    "assets/graphics_hd/_global",
+                                        "assets/graphics_hd/_tiles", "assets/graphics_hd/state_map",
+                                        "assets/fonts_hd/ENG",       "assets/sound/sfx",
+                                        "assets/sound/music",        "text"};
 
-} // namespace
+}  // namespace
 
-AssetIndex::AssetIndex(const fs::path& dataDir) : dataDir_(dataDir)
-{
+AssetIndex::AssetIndex(const fs::path& dataDir) : dataDir_(dataDir) {
     for (const char* folder : START_UP_FOLDERS) {
         scanFolder(dataDir / folder);
     }
@@ -37,7 +35,8 @@ AssetIndex::AssetIndex(const fs::path& dataDir) : dataDir_(dataDir)
     if (fs::is_directory(scenes)) {
         for (const auto& entry : fs::recursive_directory_iterator(scenes)) {
             if (entry.path().extension() == ".xml") {
-                auto value = fs::relative(entry.path(), scenes).replace_extension().generic_string();
+                auto value =
+                    fs::relative(entry.path(), scenes).replace_extension().generic_string();
                 if (auto atlas = readAtlas(entry.path())) {
                     sceneAtlases_[value] = std::move(*atlas);
                 }
@@ -46,11 +45,10 @@ AssetIndex::AssetIndex(const fs::path& dataDir) : dataDir_(dataDir)
     }
 }
 
-void AssetIndex::scanFolder(const fs::path& folder)
-{
+void AssetIndex::scanFolder(const fs::path& folder) {
     if (!fs::is_directory(folder)) {
-        findings_.push_back({fs::relative(folder, dataDir_).generic_string(), "folder",
-                             "the folder is missing"});
+        findings_.push_back(
+            {fs::relative(folder, dataDir_).generic_string(), "folder", "the folder is missing"});
         return;
     }
     std::vector<fs::path> files;
@@ -69,7 +67,8 @@ void AssetIndex::scanFolder(const fs::path& folder)
         if (!pairedPicture) {
             auto [it, isNew] = namedBy_.emplace(name, rel);
             if (!isNew) {
-                findings_.push_back({rel, name, "the asset name is already given by " + it->second});
+                findings_.push_back(
+                    {rel, name, "the asset name is already given by " + it->second});
             }
         }
         if (ext == ".ogg" || ext == ".wav" || ext == ".mp3") {
@@ -89,8 +88,7 @@ void AssetIndex::scanFolder(const fs::path& folder)
     }
 }
 
-std::optional<AssetIndex::Atlas> AssetIndex::readAtlas(const fs::path& xml)
-{
+std::optional<AssetIndex::Atlas> AssetIndex::readAtlas(const fs::path& xml) {
     const std::string rel = fs::relative(xml, dataDir_).generic_string();
     pugi::xml_document doc;
     if (!doc.load_file(xml.c_str())) {
@@ -100,8 +98,8 @@ std::optional<AssetIndex::Atlas> AssetIndex::readAtlas(const fs::path& xml)
     const auto root = doc.child("TextureAtlas");
     const fs::path picture = xml.parent_path() / root.attribute("imagePath").value();
     if (!root || !fs::exists(picture) || picture.stem() != xml.stem()) {
-        findings_.push_back({rel, "TextureAtlas",
-                             "no picture of the same name beside the atlas description"});
+        findings_.push_back(
+            {rel, "TextureAtlas", "no picture of the same name beside the atlas description"});
         return std::nullopt;
     }
     Atlas atlas;
@@ -112,26 +110,29 @@ std::optional<AssetIndex::Atlas> AssetIndex::readAtlas(const fs::path& xml)
     return atlas;
 }
 
-const AssetIndex::Atlas* AssetIndex::appAtlas(const std::string& name) const
-{
+const AssetIndex::Atlas* AssetIndex::appAtlas(const std::string& name) const {
     auto it = appAtlases_.find(name);
     return it == appAtlases_.end() ? nullptr : &it->second;
 }
 
-const AssetIndex::Atlas* AssetIndex::sceneAtlas(const std::string& value) const
-{
+const AssetIndex::Atlas* AssetIndex::sceneAtlas(const std::string& value) const {
     auto it = sceneAtlases_.find(value);
     return it == sceneAtlases_.end() ? nullptr : &it->second;
 }
 
-bool AssetIndex::hasSound(const std::string& name) const { return sounds_.count(name) > 0; }
+bool AssetIndex::hasSound(const std::string& name) const {
+    return sounds_.count(name) > 0;
+}
 
-bool AssetIndex::hasFont(const std::string& name) const { return fonts_.count(name) > 0; }
+bool AssetIndex::hasFont(const std::string& name) const {
+    return fonts_.count(name) > 0;
+}
 
-bool AssetIndex::hasTexture(const std::string& name) const { return textures_.count(name) > 0; }
+bool AssetIndex::hasTexture(const std::string& name) const {
+    return textures_.count(name) > 0;
+}
 
-bool AssetIndex::isOpaquePng(const fs::path& path)
-{
+bool AssetIndex::isOpaquePng(const fs::path& path) {
     int width = 0;
     int height = 0;
     int channels = 0;
@@ -150,4 +151,4 @@ bool AssetIndex::isOpaquePng(const fs::path& path)
     return opaque;
 }
 
-} // namespace lint
+}  // namespace lint

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "tools/lint/LintFinding.h"
-
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tools/lint/LintFinding.h"
 
 namespace lint {
 
@@ -17,7 +17,7 @@ namespace lint {
 class AssetIndex {
 public:
     struct Size {
-        int width = 0; // pixels
+        int width = 0;  // pixels
         int height = 0;
     };
     using Atlas = std::map<std::string, Size>;
@@ -46,8 +46,8 @@ private:
     std::set<std::string> sounds_;
     std::set<std::string> fonts_;
     std::set<std::string> textures_;
-    std::map<std::string, std::string> namedBy_; // asset name -> the file that gave it
+    std::map<std::string, std::string> namedBy_;  // asset name -> the file that gave it
     std::vector<LintFinding> findings_;
 };
 
-} // namespace lint
+}  // namespace lint

@@ -2,8 +2,7 @@
 
 namespace lint {
 
-const std::vector<CommandVocabulary::Command>& CommandVocabulary::all()
-{
+const std::vector<CommandVocabulary::Command>& CommandVocabulary::all() {
     static const std::vector<Command> commands = {
         {"logEvent", {"eventName", "userData"}},
         {"rateApp", {}},
@@ -50,8 +49,7 @@ const std::vector<CommandVocabulary::Command>& CommandVocabulary::all()
     return commands;
 }
 
-const CommandVocabulary::Command* CommandVocabulary::find(const std::string& name)
-{
+const CommandVocabulary::Command* CommandVocabulary::find(const std::string& name) {
     for (const auto& command : all()) {
         if (command.name == name) {
             return &command;
@@ -60,23 +58,21 @@ const CommandVocabulary::Command* CommandVocabulary::find(const std::string& nam
     return nullptr;
 }
 
-const std::set<std::string>& CommandVocabulary::entityProperties()
-{
+const std::set<std::string>& CommandVocabulary::entityProperties() {
     static const std::set<std::string> properties = {
-        "pos",      "hit",      "numUses",  "label",     "rotationAng", "isInteractive",
-        "isVisible", "anim",    "animFrame", "prevState", "nextState",   "autoAlpha",
-        "repeat",   "yoyo",     "enabled",  "x",         "y",           "alpha",
-        "visible",  "scaleX",   "scaleY",   "rotation",  "blendMode",   "pivotX",
-        "pivotY",   "skewX",    "skewY",    "touchable"};
+        "pos",       "hit",    "numUses",   "label",     "rotationAng", "isInteractive",
+        "isVisible", "anim",   "animFrame", "prevState", "nextState",   "autoAlpha",
+        "repeat",    "yoyo",   "enabled",   "x",         "y",           "alpha",
+        "visible",   "scaleX", "scaleY",    "rotation",  "blendMode",   "pivotX",
+        "pivotY",    "skewX",  "skewY",     "touchable"};
     return properties;
 }
 
-const std::set<std::string>& CommandVocabulary::imageProperties()
-{
-    static const std::set<std::string> properties = {
-        "type",  "pivot",  "scale",     "alpha", "rotationAng", "blendMode",
-        "x",     "y",      "visible",   "scaleX", "scaleY",     "anim"};
+const std::set<std::string>& CommandVocabulary::imageProperties() {
+    static const std::set<std::string> properties = {"type",        "pivot",     "scale",  "alpha",
+                                                     "rotationAng", "blendMode", "x",      "y",
+                                                     "visible",     "scaleX",    "scaleY", "anim"};
     return properties;
 }
 
-} // namespace lint
+}  // namespace lint

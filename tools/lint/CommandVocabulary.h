@@ -12,8 +12,8 @@ public:
     struct Command {
         std::string name;
         std::set<std::string> args;
-        bool needsEntity = false;      // acts on an entity receiver, not on the engine
-        bool takesEntityProps = false; // also takes any entity property as an argument
+        bool needsEntity = false;       // acts on an entity receiver, not on the engine
+        bool takesEntityProps = false;  // also takes any entity property as an argument
     };
 
     static const std::vector<Command>& all();
@@ -25,4 +25,4 @@ public:
     static const std::set<std::string>& imageProperties();
 };
 
-} // namespace lint
+}  // namespace lint

@@ -1,13 +1,13 @@
 #include "tools/lint/ContentLinter.h"
 
-#include "tools/lint/CommandVocabulary.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <regex>
 #include <sstream>
+
+#include "tools/lint/CommandVocabulary.h"
 
 namespace lint {
 
@@ -18,12 +18,11 @@ namespace {
 constexpr int MAX_ENTITIES = 54;
 constexpr int TEXTURE_SCALE = 2;
 
-const std::set<std::string> TRANSITIONS = {"",         "crossFade", "flyFromL",  "flyFromR",
-                                           "flyFromT", "flyFromB",  "zoomIn",    "zoomOut",
+const std::set<std::string> TRANSITIONS = {"",          "crossFade", "flyFromL", "flyFromR",
+                                           "flyFromT",  "flyFromB",  "zoomIn",   "zoomOut",
                                            "overlayIn", "overlayOut"};
 
-std::vector<std::string> split(const std::string& text, char separator)
-{
+std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::stringstream stream(text);
     std::string part;
@@ -36,8 +35,7 @@ std::vector<std::string> split(const std::string& text, char separator)
     return parts;
 }
 
-std::vector<double> numbers(const std::string& text)
-{
+std::vector<double> numbers(const std::string& text) {
     std::vector<double> values;
     for (const auto& part : split(text, ',')) {
         try {
@@ -49,8 +47,7 @@ std::vector<double> numbers(const std::string& text)
     return values;
 }
 
-std::string describe(const pugi::xml_node& node)
-{
+std::string describe(const pugi::xml_node& node) {
     std::string text = "<" + std::string(node.name());
     if (const auto name = node.attribute("name")) {
         text += " name=\"" + std::string(name.value()) + "\"";
@@ -61,8 +58,7 @@ std::string describe(const pugi::xml_node& node)
 }
 
 // "var==1?area/a:area/b" -> {"area/a", "area/b"}; a plain name -> {name}.
-std::vector<std::string> sceneChoices(const std::string& value, bool& isConditional)
-{
+std::vector<std::string> sceneChoices(const std::string& value, bool& isConditional) {
     static const std::regex pattern(
         R"(([A-Za-z0-9_]+)(<=|>=|\|\||&&|==|<|>)([0-9]+)\?([A-Za-z0-9_]+/[A-Za-z0-9_]+):([A-Za-z0-9_]+/[A-Za-z0-9_]+))");
     std::smatch match;
@@ -73,24 +69,22 @@ std::vector<std::string> sceneChoices(const std::string& value, bool& isConditio
     return {value};
 }
 
-} // namespace
+}  // namespace
 
 struct ContentLinter::SceneContext {
     std::string file;
     std::string sceneName;
     bool isInventory = false;
     pugi::xml_node root;
-    std::map<std::string, pugi::xml_node> sprites;  // type -> sprite
-    std::map<std::string, pugi::xml_node> entities; // name -> first entity
+    std::map<std::string, pugi::xml_node> sprites;   // type -> sprite
+    std::map<std::string, pugi::xml_node> entities;  // name -> first entity
     std::vector<LintFinding>* out = nullptr;
-    void add(const std::string& element, const std::string& message) const
-    {
+    void add(const std::string& element, const std::string& message) const {
         out->push_back({file, element, message});
     }
 };
 
-ContentLinter::ContentLinter(const fs::path& dataDir) : dataDir_(dataDir), assets_(dataDir)
-{
+ContentLinter::ContentLinter(const fs::path& dataDir) : dataDir_(dataDir), assets_(dataDir) {
     if (!gameState_.load_file((dataDir / "game_data/gameState.xml").c_str())) {
         add("game_data/gameState.xml", "gameState", "the file does not parse");
     }
@@ -101,14 +95,16 @@ ContentLinter::ContentLinter(const fs::path& dataDir) : dataDir_(dataDir), asset
         std::ifstream vars(dataDir / "game_data/gameVars.json");
         gameVars_ = nlohmann::json::parse(vars);
     } catch (const std::exception& error) {
-        add("game_data/gameVars.json", "perInstall, perSession", std::string("cannot read: ") + error.what());
+        add("game_data/gameVars.json", "perInstall, perSession",
+            std::string("cannot read: ") + error.what());
     }
     try {
         std::ifstream config(dataDir / "game_data/gameConfig.json");
         const auto configJson = nlohmann::json::parse(config);
         languages_ = split(configJson.at("settings").at("languages").get<std::string>(), ',');
     } catch (const std::exception& error) {
-        add("game_data/gameConfig.json", "settings", std::string("cannot read the languages: ") + error.what());
+        add("game_data/gameConfig.json", "settings",
+            std::string("cannot read the languages: ") + error.what());
     }
     const fs::path textDir = dataDir / "text";
     if (fs::is_directory(textDir)) {
@@ -125,20 +121,17 @@ ContentLinter::ContentLinter(const fs::path& dataDir) : dataDir_(dataDir), asset
     }
 }
 
-bool ContentLinter::isSafeName(const std::string& name)
-{
+bool ContentLinter::isSafeName(const std::string& name) {
     static const std::regex pattern("[A-Za-z0-9_]+(/[A-Za-z0-9_]+)*");
     return std::regex_match(name, pattern);
 }
 
 void ContentLinter::add(const std::string& file, const std::string& element,
-                        const std::string& message)
-{
+                        const std::string& message) {
     findings_.push_back({file, element, message});
 }
 
-std::vector<std::string> ContentLinter::sceneNames() const
-{
+std::vector<std::string> ContentLinter::sceneNames() const {
     std::vector<std::string> names;
     const fs::path root = dataDir_ / "game_data/scenes";
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
@@ -150,19 +143,18 @@ std::vector<std::string> ContentLinter::sceneNames() const
     return names;
 }
 
-bool ContentLinter::sceneFileExists(const std::string& sceneName) const
-{
-    return isSafeName(sceneName) && fs::exists(dataDir_ / "game_data/scenes" / (sceneName + ".xml"));
+bool ContentLinter::sceneFileExists(const std::string& sceneName) const {
+    return isSafeName(sceneName) &&
+           fs::exists(dataDir_ / "game_data/scenes" / (sceneName + ".xml"));
 }
 
-pugi::xml_node ContentLinter::sceneNode(const std::string& sceneName) const
-{
-    return gameState_.child("gameState").child("scenes").find_child_by_attribute("scene", "name",
-                                                                                  sceneName.c_str());
+pugi::xml_node ContentLinter::sceneNode(const std::string& sceneName) const {
+    return gameState_.child("gameState")
+        .child("scenes")
+        .find_child_by_attribute("scene", "name", sceneName.c_str());
 }
 
-std::vector<LintFinding> ContentLinter::lintAll()
-{
+std::vector<LintFinding> ContentLinter::lintAll() {
     for (const auto& name : sceneNames()) {
         const std::string file = "game_data/scenes/" + name + ".xml";
         if (!isSafeName(name)) {
@@ -187,8 +179,7 @@ std::vector<LintFinding> ContentLinter::lintAll()
     return findings_;
 }
 
-std::set<std::string> ContentLinter::usedCommands() const
-{
+std::set<std::string> ContentLinter::usedCommands() const {
     std::set<std::string> used;
     for (const auto& name : sceneNames()) {
         pugi::xml_document doc;
@@ -201,8 +192,7 @@ std::set<std::string> ContentLinter::usedCommands() const
 }
 
 std::vector<LintFinding> ContentLinter::lintScene(const std::string& sceneName,
-                                                  const pugi::xml_document& doc)
-{
+                                                  const pugi::xml_document& doc) {
     std::vector<LintFinding> out;
     SceneContext ctx;
     ctx.file = "game_data/scenes/" + sceneName + ".xml";
@@ -256,8 +246,7 @@ std::vector<LintFinding> ContentLinter::lintScene(const std::string& sceneName,
     return out;
 }
 
-void ContentLinter::lintSprite(SceneContext& ctx, const pugi::xml_node& sprite)
-{
+void ContentLinter::lintSprite(SceneContext& ctx, const pugi::xml_node& sprite) {
     const std::string where = describe(sprite);
     if (std::string(sprite.name()) != "sprite") {
         ctx.add(where, "unknown element");
@@ -285,8 +274,9 @@ void ContentLinter::lintSprite(SceneContext& ctx, const pugi::xml_node& sprite)
     const AssetIndex::Atlas* atlas = assets_.appAtlas(atlasValue);
     if (atlas == nullptr || (atlasValue != "ui" && atlasValue != "global" && !ctx.isInventory)) {
         if (!isSafeName(atlasValue) || split(atlasValue, '/').size() != 2) {
-            ctx.add(where + "<texture>", "the atlas name \"" + atlasValue +
-                                             "\" is not \"ui\", \"global\" or of the form area/file");
+            ctx.add(where + "<texture>",
+                    "the atlas name \"" + atlasValue +
+                        "\" is not \"ui\", \"global\" or of the form area/file");
             return;
         }
         atlas = assets_.sceneAtlas(atlasValue);
@@ -298,7 +288,8 @@ void ContentLinter::lintSprite(SceneContext& ctx, const pugi::xml_node& sprite)
     const std::string sub = texture.attribute("subTexture").value();
     const auto region = atlas->find(sub);
     if (region == atlas->end()) {
-        ctx.add(where + "<texture>", "the atlas \"" + atlasValue + "\" has no sub-texture \"" + sub + "\"");
+        ctx.add(where + "<texture>",
+                "the atlas \"" + atlasValue + "\" has no sub-texture \"" + sub + "\"");
         return;
     }
     const auto rect = numbers(texture.attribute("sourceRect").value());
@@ -319,10 +310,11 @@ void ContentLinter::lintSprite(SceneContext& ctx, const pugi::xml_node& sprite)
     const int cells = static_cast<int>(rect[2] / frame[0]) * static_cast<int>(rect[3] / frame[1]);
     for (const auto& anim : sprite.child("anims").children()) {
         for (const auto& attr : anim.attributes()) {
-            static const std::set<std::string> known = {"name", "frame", "duration",
+            static const std::set<std::string> known = {"name",  "frame", "duration",
                                                         "alpha", "loops", "crossFade"};
             if (known.count(attr.name()) == 0) {
-                ctx.add(where + describe(anim), "unknown attribute \"" + std::string(attr.name()) + "\"");
+                ctx.add(where + describe(anim),
+                        "unknown attribute \"" + std::string(attr.name()) + "\"");
             }
         }
         for (const double cell : numbers(anim.attribute("frame").as_string("0"))) {
@@ -335,8 +327,7 @@ void ContentLinter::lintSprite(SceneContext& ctx, const pugi::xml_node& sprite)
     }
 }
 
-void ContentLinter::lintProperties(SceneContext& ctx, const pugi::xml_node& node, bool isParams)
-{
+void ContentLinter::lintProperties(SceneContext& ctx, const pugi::xml_node& node, bool isParams) {
     const std::string where = describe(node.parent()) + describe(node);
     bool animSeen = false;
     for (const auto& attr : node.attributes()) {
@@ -358,8 +349,7 @@ void ContentLinter::lintProperties(SceneContext& ctx, const pugi::xml_node& node
     }
 }
 
-void ContentLinter::lintEntity(SceneContext& ctx, const pugi::xml_node& entity)
-{
+void ContentLinter::lintEntity(SceneContext& ctx, const pugi::xml_node& entity) {
     const std::string where = describe(entity);
     if (std::string(entity.name()) != "entity") {
         ctx.add(where, "unknown element");
@@ -408,8 +398,10 @@ void ContentLinter::lintEntity(SceneContext& ctx, const pugi::xml_node& entity)
                 lintProperties(ctx, child, false);
                 const std::string anim = child.attribute("anim").value();
                 if (!anim.empty() && sprite != ctx.sprites.end() &&
-                    !sprite->second.child("anims").find_child_by_attribute("anim", "name", anim.c_str())) {
-                    ctx.add(stateWhere + "<initParams>", "the sprite has no animation \"" + anim + "\"");
+                    !sprite->second.child("anims").find_child_by_attribute("anim", "name",
+                                                                           anim.c_str())) {
+                    ctx.add(stateWhere + "<initParams>",
+                            "the sprite has no animation \"" + anim + "\"");
                 }
             } else if (name == "callback") {
                 if (ctx.isInventory && child.child("command")) {
@@ -418,7 +410,8 @@ void ContentLinter::lintEntity(SceneContext& ctx, const pugi::xml_node& entity)
                 }
                 for (const auto& command : child.children()) {
                     if (std::string(command.name()) != "command") {
-                        ctx.add(stateWhere + describe(child) + describe(command), "unknown element");
+                        ctx.add(stateWhere + describe(child) + describe(command),
+                                "unknown element");
                         continue;
                     }
                     lintCommand(ctx, command, entity);
@@ -426,7 +419,8 @@ void ContentLinter::lintEntity(SceneContext& ctx, const pugi::xml_node& entity)
             } else if (name == "feedback") {
                 const std::string fbWhere = stateWhere + describe(child);
                 for (const auto& attr : child.attributes()) {
-                    static const std::set<std::string> known = {"name", "sfx", "message", "avatar", "anim"};
+                    static const std::set<std::string> known = {"name", "sfx", "message", "avatar",
+                                                                "anim"};
                     if (known.count(attr.name()) == 0) {
                         ctx.add(fbWhere, "unknown attribute \"" + std::string(attr.name()) + "\"");
                     }
@@ -450,7 +444,8 @@ void ContentLinter::lintEntity(SceneContext& ctx, const pugi::xml_node& entity)
         nodeScene = cut == std::string::npos ? "" : src.substr(0, cut);
         nodeEntity = cut == std::string::npos ? src : src.substr(cut + 1);
     }
-    const auto node = sceneNode(nodeScene).find_child_by_attribute("entity", "name", nodeEntity.c_str());
+    const auto node =
+        sceneNode(nodeScene).find_child_by_attribute("entity", "name", nodeEntity.c_str());
     if (!node) {
         ctx.add(where, "the entity has states but no node in gameState.xml (scene \"" + nodeScene +
                            "\", entity \"" + nodeEntity + "\")");
@@ -461,8 +456,7 @@ void ContentLinter::lintEntity(SceneContext& ctx, const pugi::xml_node& entity)
 }
 
 void ContentLinter::lintCommand(SceneContext& ctx, const pugi::xml_node& command,
-                                const pugi::xml_node& owner)
-{
+                                const pugi::xml_node& owner) {
     const std::string where = describe(owner) + describe(command.parent()) + describe(command);
     const std::string name = command.attribute("name").value();
     const auto* vocabulary = CommandVocabulary::find(name);
@@ -497,8 +491,9 @@ void ContentLinter::lintCommand(SceneContext& ctx, const pugi::xml_node& command
     const auto args = command.child("args");
     for (const auto& attr : args.attributes()) {
         const std::string a = attr.name();
-        const bool known = vocabulary->args.count(a) > 0 ||
-                           (vocabulary->takesEntityProps && CommandVocabulary::entityProperties().count(a) > 0);
+        const bool known =
+            vocabulary->args.count(a) > 0 ||
+            (vocabulary->takesEntityProps && CommandVocabulary::entityProperties().count(a) > 0);
         if (!known) {
             ctx.add(where + "<args>", "unknown argument \"" + a + "\"");
         }
@@ -519,19 +514,24 @@ void ContentLinter::lintCommand(SceneContext& ctx, const pugi::xml_node& command
             ctx.add(where, "no hint \"" + arg("hint") + "\" in gameState.xml");
         }
     } else if (name == "updateState" || name == "writeState") {
-        if (!sceneNode(arg("scene")).find_child_by_attribute("entity", "name", arg("entity").c_str())) {
-            ctx.add(where, "no entity node \"" + arg("scene") + "\" / \"" + arg("entity") + "\" in gameState.xml");
+        if (!sceneNode(arg("scene"))
+                 .find_child_by_attribute("entity", "name", arg("entity").c_str())) {
+            ctx.add(where, "no entity node \"" + arg("scene") + "\" / \"" + arg("entity") +
+                               "\" in gameState.xml");
         }
     } else if (name == "setGameVar") {
         if (!gameVars_.value("perSession", nlohmann::json::object()).contains(arg("key")) &&
             !gameVars_.value("perInstall", nlohmann::json::object()).contains(arg("key"))) {
-            ctx.add(where, "the game variable \"" + arg("key") + "\" is not in gameVars.json and is never saved");
+            ctx.add(where, "the game variable \"" + arg("key") +
+                               "\" is not in gameVars.json and is never saved");
         }
     }
     for (const char* key : {"invItem", "item", "fromItem", "toItem", "withItem"}) {
         const std::string item = arg(key);
         if (!item.empty() && item != "any" &&
-            !inventory_.child("scene").child("entities").find_child_by_attribute("entity", "name", item.c_str())) {
+            !inventory_.child("scene")
+                 .child("entities")
+                 .find_child_by_attribute("entity", "name", item.c_str())) {
             ctx.add(where, "no inventory item \"" + item + "\"");
         }
     }
@@ -546,14 +546,16 @@ void ContentLinter::lintCommand(SceneContext& ctx, const pugi::xml_node& command
     }
     for (const auto& target : targets) {
         auto hasState = [&](const std::string& state) {
-            return static_cast<bool>(target.child("states").find_child_by_attribute("state", "name", state.c_str()));
+            return static_cast<bool>(
+                target.child("states").find_child_by_attribute("state", "name", state.c_str()));
         };
         if (name == "setState" && !hasState(arg("state"))) {
             ctx.add(where, "the entity \"" + std::string(target.attribute("name").value()) +
                                "\" has no state \"" + arg("state") + "\"");
         }
         if (name == "triggerCallback" &&
-            !target.select_node(("states/state/callback[@name='" + arg("callback") + "']").c_str())) {
+            !target.select_node(
+                ("states/state/callback[@name='" + arg("callback") + "']").c_str())) {
             ctx.add(where, "the entity \"" + std::string(target.attribute("name").value()) +
                                "\" has no callback \"" + arg("callback") + "\"");
         }
@@ -561,8 +563,7 @@ void ContentLinter::lintCommand(SceneContext& ctx, const pugi::xml_node& command
 }
 
 void ContentLinter::lintSceneReference(SceneContext& ctx, const std::string& where,
-                                       const std::string& value, bool conditionalAllowed)
-{
+                                       const std::string& value, bool conditionalAllowed) {
     bool isConditional = false;
     const auto choices = sceneChoices(value, isConditional);
     if (isConditional && !conditionalAllowed) {
@@ -577,8 +578,7 @@ void ContentLinter::lintSceneReference(SceneContext& ctx, const std::string& whe
     }
 }
 
-void ContentLinter::checkText(SceneContext& ctx, const std::string& where, const std::string& key)
-{
+void ContentLinter::checkText(SceneContext& ctx, const std::string& where, const std::string& key) {
     if (key.empty()) {
         return;
     }
@@ -589,33 +589,34 @@ void ContentLinter::checkText(SceneContext& ctx, const std::string& where, const
     }
 }
 
-void ContentLinter::checkSound(SceneContext& ctx, const std::string& where, const std::string& name)
-{
+void ContentLinter::checkSound(SceneContext& ctx, const std::string& where,
+                               const std::string& name) {
     if (!name.empty() && !assets_.hasSound(name)) {
         ctx.add(where, "no asset provides the sound \"" + name + "\"");
     }
 }
 
-void ContentLinter::checkAvatar(SceneContext& ctx, const std::string& where, const std::string& name)
-{
+void ContentLinter::checkAvatar(SceneContext& ctx, const std::string& where,
+                                const std::string& name) {
     const auto* avatars = assets_.appAtlas("avatars");
     if (!name.empty() && (avatars == nullptr || avatars->count(name) == 0)) {
         ctx.add(where, "no avatar \"" + name + "\" in the atlas \"avatars\"");
     }
 }
 
-void ContentLinter::lintGameState()
-{
+void ContentLinter::lintGameState() {
     SceneContext ctx;
     ctx.file = "game_data/gameState.xml";
     ctx.out = &findings_;
     const auto scenes = gameState_.child("gameState").child("scenes");
-    lintSceneReference(ctx, "<scenes currentScene>", scenes.attribute("currentScene").value(), true);
+    lintSceneReference(ctx, "<scenes currentScene>", scenes.attribute("currentScene").value(),
+                       true);
     const auto* map = assets_.appAtlas("map");
     for (const auto& scene : scenes.children("scene")) {
         const std::string name = scene.attribute("name").value();
         const std::string where = describe(scene);
-        const bool overlay = name.size() > 5 && (name.ends_with("_clue") || name.ends_with("_solution"));
+        const bool overlay =
+            name.size() > 5 && (name.ends_with("_clue") || name.ends_with("_solution"));
         if (name != "_inventory" && !overlay && !sceneFileExists(name)) {
             ctx.add(where, "no scene file of this name");
         }
@@ -646,21 +647,23 @@ void ContentLinter::lintGameState()
         if (!scene.empty() && !sceneNode(scene).attribute("isVisited")) {
             ctx.add(where, "the hint's scene \"" + scene + "\" is not on the map");
         }
-        if (const auto solution = node.attribute("solution"); solution && !sceneNode(solution.value())) {
-            ctx.add(where, "no scene node for the solution \"" + std::string(solution.value()) + "\"");
+        if (const auto solution = node.attribute("solution");
+            solution && !sceneNode(solution.value())) {
+            ctx.add(where,
+                    "no scene node for the solution \"" + std::string(solution.value()) + "\"");
         }
         if (visitedHints_.count(node.attribute("message").value()) == 0) {
             ctx.add(where, "no scene script marks this hint visited, so the map offers it forever");
         }
         const std::string visited = node.attribute("isVisited").value();
         if (visited != "false" && visited != "true") {
-            ctx.add(where, "isVisited is neither \"false\" nor \"true\", so the hint is never offered");
+            ctx.add(where,
+                    "isVisited is neither \"false\" nor \"true\", so the hint is never offered");
         }
     }
 }
 
-void ContentLinter::lintTexts()
-{
+void ContentLinter::lintTexts() {
     SceneContext ctx;
     ctx.file = "text";
     ctx.out = &findings_;
@@ -680,24 +683,46 @@ void ContentLinter::lintTexts()
         for (const auto& [other, otherKeys] : textKeys_) {
             for (const auto& key : keys) {
                 if (otherKeys.count(key) == 0) {
-                    ctx.add(other + ".xml", "the key \"" + key + "\" of " + language + ".xml is missing");
+                    ctx.add(other + ".xml",
+                            "the key \"" + key + "\" of " + language + ".xml is missing");
                 }
             }
         }
     }
 }
 
-void ContentLinter::lintScreenAssets()
-{
+void ContentLinter::lintScreenAssets() {
     const std::string file = "assets";
     const auto* ui = assets_.appAtlas("ui");
-    const char* uiNames[] = {
-        "sml_btn",      "lrg_btn",           "xlrg_btn",            "lrgt_btn",      "xsml_btn",
-        "settings_icon", "info_icon",        "giftiz_icon",         "giftiz_badge_icon",
-        "giftiz_warning_icon", "home_icon",  "inventory_closed",    "close_icon",    "hint_icon",
-        "admin_icon",   "sfx_icon",          "music_icon",          "sliderEmpty",   "sliderFull",
-        "bck9SliceLrg", "bck9SliceSml",      "selectedItem",        "empty",         "touch",
-        "busy",         "marker_0",          "marker_1",            "marker_2",      "marker_3"};
+    const char* uiNames[] = {"sml_btn",
+                             "lrg_btn",
+                             "xlrg_btn",
+                             "lrgt_btn",
+                             "xsml_btn",
+                             "settings_icon",
+                             "info_icon",
+                             "giftiz_icon",
+                             "giftiz_badge_icon",
+                             "giftiz_warning_icon",
+                             "home_icon",
+                             "inventory_closed",
+                             "close_icon",
+                             "hint_icon",
+                             "admin_icon",
+                             "sfx_icon",
+                             "music_icon",
+                             "sliderEmpty",
+                             "sliderFull",
+                             "bck9SliceLrg",
+                             "bck9SliceSml",
+                             "selectedItem",
+                             "empty",
+                             "touch",
+                             "busy",
+                             "marker_0",
+                             "marker_1",
+                             "marker_2",
+                             "marker_3"};
     for (const char* name : uiNames) {
         if (ui == nullptr || ui->count(name) == 0) {
             add(file, "atlas ui", std::string("no texture \"") + name + "\"");
@@ -714,13 +739,14 @@ void ContentLinter::lintScreenAssets()
             add(file, std::string("atlas ") + atlas, "the atlas is missing");
         }
     }
-    if (const auto* avatars = assets_.appAtlas("avatars"); avatars == nullptr || avatars->count("elf") == 0) {
+    if (const auto* avatars = assets_.appAtlas("avatars");
+        avatars == nullptr || avatars->count("elf") == 0) {
         add(file, "atlas avatars", "no avatar \"elf\", which the map's hints speak with");
     }
-    for (const char* sound : {"_ui_button_click", "_ui_slider_drag", "_ui_inventory_open",
-                              "_ui_inventory_close", "_ui_inventory_item_select",
-                              "_ui_inventory_shift", "_ui_map_open", "_ui_map_close",
-                              "_ui_map_mark", "_game_start", "witch_laugh_R2C", "bck_loop"}) {
+    for (const char* sound :
+         {"_ui_button_click", "_ui_slider_drag", "_ui_inventory_open", "_ui_inventory_close",
+          "_ui_inventory_item_select", "_ui_inventory_shift", "_ui_map_open", "_ui_map_close",
+          "_ui_map_mark", "_game_start", "witch_laugh_R2C", "bck_loop"}) {
         if (!assets_.hasSound(sound)) {
             add(file, std::string("sound ") + sound, "no asset provides the sound");
         }
@@ -734,8 +760,9 @@ void ContentLinter::lintScreenAssets()
     } else if (!AssetIndex::isOpaquePng(tile)) {
         add("assets/graphics_hd/_tiles/map_tile.png", "map_tile", "the map tile is not opaque");
     }
-    for (const char* boot : {"assets/graphics_hd/_boot/boot_bck.png", "assets/graphics_hd/_boot/progressBar.png",
-                             "assets/graphics_hd/_boot/progressBar.xml"}) {
+    for (const char* boot :
+         {"assets/graphics_hd/_boot/boot_bck.png", "assets/graphics_hd/_boot/progressBar.png",
+          "assets/graphics_hd/_boot/progressBar.xml"}) {
         if (!fs::exists(dataDir_ / boot)) {
             add(boot, "boot picture", "the file is missing");
         }
@@ -743,8 +770,7 @@ void ContentLinter::lintScreenAssets()
 }
 
 // The bitmap font draws language 0 and every language's own name on the settings screen.
-void ContentLinter::lintFontGlyphs()
-{
+void ContentLinter::lintFontGlyphs() {
     const std::string fontFile = "assets/fonts_hd/ENG/main_font.fnt";
     pugi::xml_document font;
     if (languages_.empty() || !font.load_file((dataDir_ / fontFile).c_str())) {
@@ -769,7 +795,10 @@ void ContentLinter::lintFontGlyphs()
             const std::string text = node.text().get();
             for (size_t i = 0; i < text.size();) {
                 const auto c = static_cast<unsigned char>(text[i]);
-                const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
+                const int extra = c < 0x80             ? 0
+                                  : (c & 0xE0) == 0xC0 ? 1
+                                  : (c & 0xF0) == 0xE0 ? 2
+                                                       : 3;
                 std::uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
                 for (int k = 1; k <= extra && i + k < text.size(); ++k) {
                     cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
@@ -778,12 +807,13 @@ void ContentLinter::lintFontGlyphs()
                 if (cp >= 32 && glyphs.count(cp) == 0 && reported.insert(cp).second) {
                     std::ostringstream hex;
                     hex << std::hex << std::uppercase << cp;
-                    add(fontFile, "main_font", "no glyph for U+" + hex.str() + " used by \"" + key +
-                                                   "\" in " + entry.path().filename().string());
+                    add(fontFile, "main_font",
+                        "no glyph for U+" + hex.str() + " used by \"" + key + "\" in " +
+                            entry.path().filename().string());
                 }
             }
         }
     }
 }
 
-} // namespace lint
+}  // namespace lint

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "tools/lint/AssetIndex.h"
-#include "tools/lint/LintFinding.h"
-
-#include <nlohmann/json.hpp>
-#include <pugixml.hpp>
-
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tools/lint/AssetIndex.h"
+#include "tools/lint/LintFinding.h"
 
 namespace lint {
 
@@ -62,9 +61,9 @@ private:
     pugi::xml_document inventory_;
     nlohmann::json gameVars_;
     std::vector<std::string> languages_;
-    std::map<std::string, std::set<std::string>> textKeys_; // language -> keys
+    std::map<std::string, std::set<std::string>> textKeys_;  // language -> keys
     std::set<std::string> visitedHints_;                     // hints some script marks visited
     std::vector<LintFinding> findings_;
 };
 
-} // namespace lint
+}  // namespace lint

@@ -13,9 +13,8 @@ struct LintFinding {
     std::string message;
 };
 
-inline std::ostream& operator<<(std::ostream& out, const LintFinding& finding)
-{
+inline std::ostream& operator<<(std::ostream& out, const LintFinding& finding) {
     return out << finding.file << ": " << finding.element << ": " << finding.message;
 }
 
-} // namespace lint
+}  // namespace lint
