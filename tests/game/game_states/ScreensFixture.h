@@ -9,6 +9,7 @@
 
 #include "GameLogic.h"
 #include "Main.h"
+#include "core/GameEngine.h"
 #include "game_states/GameStateInit.h"
 #include "infra/data/GameVars.h"
 #include "infra/managers/LocaleManager.h"
@@ -66,6 +67,7 @@ protected:
         GameDataAir::resetForTests();
         GameAssetsAir::resetForTests();
         InterfaceFactory::resetForTests();
+        GameEngine::resetForTests();
         GameVars::resetForTests();
         LocaleManager::resetForTests();
     }

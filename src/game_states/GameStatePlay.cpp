@@ -1,0 +1,278 @@
+#include "game_states/GameStatePlay.h"
+
+#include "Enums.h"
+#include "GameUtils.h"
+#include "Main.h"
+#include "core/GameEngine.h"
+#include "game_states/GameStateMenu.h"
+#include "game_states/ScreenTransitions.h"
+#include "infra/data/GameVars.h"
+#include "infra/managers/SoundManager.h"
+#include "infra/statesStar/GameStateMachine.h"
+#include "infra/uiStar/UiButton.h"
+#include "infra/uiStar/UiConfigurator.h"
+#include "interfaces/IGameData.h"
+#include "interfaces/InterfaceFactory.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/display/Image.h"
+#include "platform/display/TextureAtlas.h"
+#include "platform/runtime/FileStore.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/NumberText.h"
+#include "platform/runtime/SafeName.h"
+#include "platform/runtime/TaskQueue.h"
+#include "platform/tween/Juggler.h"
+
+namespace game_states {
+
+namespace {
+
+constexpr double STATE_W = 512;
+constexpr double STATE_H = 384;
+
+std::string num(double value) {
+    return platform::number_text::toText(value);
+}
+
+std::shared_ptr<platform::TextureAtlas> atlas(const char* name) {
+    IMainBase* main = Main::instance();
+    return main && main->assetManager() ? main->assetManager()->getTextureAtlas(name) : nullptr;
+}
+
+}  // namespace
+
+std::weak_ptr<GameStatePlay> GameStatePlay::weakSelf() {
+    return std::static_pointer_cast<GameStatePlay>(shared_from_this());
+}
+
+void GameStatePlay::init(GameStateMachine* gameStateMachine) {
+    platform::logLine("GAME STATE PLAY");
+    GameStateBase::init(gameStateMachine);
+    const GameVars& vars = GameVars::instance();
+    const double sf = vars.getNumber(Enums::GAME_VAR_SCALE_FACTOR);
+    const double px = vars.getNumber(Enums::GAME_VAR_PADDING_X);
+    const double py = vars.getNumber(Enums::GAME_VAR_PADDING_Y);
+
+    if (auto bck = atlas("bck_play"); bck && bck->getTexture("bck")) {
+        _bck_img = std::make_shared<platform::Image>(bck->getTexture("bck"));
+        _bck_img->setWidth(STATE_W);
+        _bck_img->setHeight(STATE_H);
+        addChild(_bck_img);
+    } else {
+        platform::logLine("GameStatePlay: no texture \"bck\" in atlas \"bck_play\"");
+    }
+
+    _gameEngine = GameEngine::instance();
+    addChild(_gameEngine);
+    _gameEngine->init();
+    _gameEngine->addEventListener(Enums::EVT_GAME_ENGINE,
+                                  platform::EventHandler(this, &GameStatePlay::gameEngineCb));
+    _gameEngine->addEventListener(
+        platform::event_type::kComplete,
+        platform::EventHandler(this, &GameStatePlay::gameEngineCompleteCb));
+
+    _ui_sprt = std::make_shared<platform::Sprite>();
+    addChild(_ui_sprt);
+    writeComponents(sf, px, py);
+    UiConfigurator::build(_components_xml.document_element(), *_ui_sprt, this, atlas("ui"));
+
+    IMainBase* main = Main::instance();
+    _sfxManager = main ? main->sfxManager() : nullptr;
+    _musicManager = main ? main->musicManager() : nullptr;
+    if (_sfxManager) _sfxManager->stopSound("_game_start", GAME_START_FADE_OUT_SEC);
+    playMusic();
+
+    pugi::xml_node scenes = InterfaceFactory::instance().getGameData().gameState_xml().find_node(
+        [](pugi::xml_node n) { return std::string_view(n.name()) == "scenes"; });
+    const std::string sceneName_str = scenes.attribute("currentScene").value();
+    if (!firstScene()) {
+        // Reported on the next pass, when the machine has finished building this screen.
+        auto self = weakSelf();
+        platform::TaskQueue::main().post([self, sceneName_str] {
+            if (auto screen = self.lock()) screen->firstSceneFailedCb(sceneName_str);
+        });
+        return;
+    }
+    _gameEngine->loadScene(sceneName_str, "", {});
+}
+
+std::optional<std::string> GameStatePlay::firstScene() const {
+    pugi::xml_node scenes = InterfaceFactory::instance().getGameData().gameState_xml().find_node(
+        [](pugi::xml_node n) { return std::string_view(n.name()) == "scenes"; });
+    const std::string name = scenes.attribute("currentScene").value();
+    const std::string resolved = GameUtils::evalConditionalScene(name, GameVars::instance());
+    if (!platform::isSafeRelativeName(resolved)) return std::nullopt;
+    const std::string path = platform::FileStore::instance().installPath(
+        std::string(GameEngine::SCENES_FOLDER) + resolved + ".xml");
+    if (!platform::FileStore::exists(path)) return std::nullopt;
+    return resolved;
+}
+
+void GameStatePlay::firstSceneFailedCb(const std::string& sceneName_str) {
+    platform::logLine("GameStatePlay: the first scene \"" + sceneName_str +
+                      "\" cannot be loaded; back to the menu");
+    if (_isLeaving || !_gameStateMachine || _gameStateMachine->state() != this) return;
+    _isLeaving = true;
+    _gameStateMachine->setState<GameStateMenu>();
+}
+
+void GameStatePlay::writeComponents(double sf, double px, double py) {
+    _components_xml.reset();
+    pugi::xml_node root = _components_xml.append_child("components");
+    const double y = STATE_H - py / 2 - 24;
+    UiConfigurator::appendComponent(root, {{"type", "UiButton"},
+                                           {"name", "home_btn"},
+                                           {"id", num(BTN_HOME)},
+                                           {"skinPartNames_vec", "sml_btn,home_icon"},
+                                           {"scaleFactor", num(sf)},
+                                           {"isHoverable", "false"},
+                                           {"width", "48"},
+                                           {"height", "48"},
+                                           {"x", num(STATE_W - px / 2 - 24)},
+                                           {"y", num(y)},
+                                           {"align_str", "align_center"},
+                                           {"event", "triggered:btnClickCb"}});
+    UiConfigurator::appendComponent(root, {{"type", "UiButton"},
+                                           {"name", "inventory_btn"},
+                                           {"id", num(BTN_INVENTORY)},
+                                           {"skinPartNames_vec", "sml_btn,inventory_closed"},
+                                           {"scaleFactor", num(sf)},
+                                           {"isHoverable", "false"},
+                                           {"width", "48"},
+                                           {"height", "48"},
+                                           {"x", num(px / 2 + 24)},
+                                           {"y", num(y)},
+                                           {"align_str", "align_center"},
+                                           {"event", "triggered:btnClickCb"},
+                                           {"isToggle", "true"}});
+}
+
+UiButton* GameStatePlay::button(const std::string& name) const {
+    if (!_ui_sprt) return nullptr;
+    return dynamic_cast<UiButton*>(_ui_sprt->getChildByName(name).get());
+}
+
+std::optional<platform::EventHandler> GameStatePlay::getUiHandler(std::string_view handlerName) {
+    if (handlerName == "btnClickCb")
+        return platform::EventHandler(this, &GameStatePlay::btnClickCb);
+    return std::nullopt;
+}
+
+void GameStatePlay::enableUi(bool isEnabled) {
+    if (!_ui_sprt) return;
+    for (int i = 0; i < _ui_sprt->numChildren(); ++i) {
+        if (auto* control = dynamic_cast<UiComponent*>(_ui_sprt->getChildAt(i).get())) {
+            control->setIsEnabled(isEnabled);
+        }
+    }
+}
+
+void GameStatePlay::playMusic() {
+    if (!_musicManager) return;
+    _musicManager->playSound("bck_loop", 1, 0, MUSIC_LOOPS);
+    _isMusicFadingOut = false;
+}
+
+void GameStatePlay::gameEngineCompleteCb(platform::Event&) {
+    dispatchEventWith(platform::event_type::kComplete);
+}
+
+void GameStatePlay::gameEngineCb(platform::Event& event) {
+    if (_isLeaving) return;
+    const std::string data = event.dataText();
+    if (data == Enums::EVT_INVENTORY_OPENED || data == Enums::EVT_INVENTORY_CLOSED) {
+        if (UiButton* inventory = button("inventory_btn")) {
+            inventory->setIsSelected(data == Enums::EVT_INVENTORY_OPENED);
+        }
+    } else if (data == Enums::EVT_ENABLE_UI) {
+        enableUi(true);
+    } else if (data == Enums::EVT_DISABLE_UI) {
+        enableUi(false);
+    } else if (data == Enums::EVT_SET_GAME_STATE_MAP) {
+        platform::logLine("evt_set_game_state_map: no map screen in this build, ignored");
+    }
+}
+
+void GameStatePlay::btnClickCb(platform::Event& event) {
+    if (_isLeaving || !_gameStateMachine) return;
+    auto* btn = dynamic_cast<UiButton*>(event.target());
+    if (!btn) return;
+    SoundManager* sfx = _sfxManager;
+    if (btn->id() == BTN_HOME) {
+        _isLeaving = true;
+        _gameStateMachine->setState<GameStateMenu>();
+    } else if (btn->id() == BTN_INVENTORY) {
+        platform::logLine("toggleInventory");
+        if (_gameEngine) _gameEngine->toggleInventory();
+    }
+    // The screen may be on its way out: only the application's sound manager is used now.
+    if (sfx) sfx->playSound("_ui_button_click");
+}
+
+void GameStatePlay::moveIn(const std::optional<std::string>& oldStateName_str) {
+    if (oldStateName_str == MAP_STATE_NAME) return;
+    setAlpha(0);
+    ScreenTransitions::fade(shared_from_this(), 1, TRANSITION_FRAMES);
+}
+
+void GameStatePlay::moveOut(const std::string& newStateName_str) {
+    if (newStateName_str == MAP_STATE_NAME) return;
+    auto weak = weakSelf();
+    ScreenTransitions::fade(shared_from_this(), 0, TRANSITION_FRAMES, [weak] {
+        auto screen = weak.lock();
+        if (screen && screen->_gameStateMachine) {
+            screen->_gameStateMachine->stateMovedOutCb(screen.get());
+        }
+    });
+}
+
+void GameStatePlay::activate() {
+    if (_gameEngine) _gameEngine->activate();
+    // A channel that is fading out after a deactivate does not count as playing.
+    if (_musicManager && (_isMusicFadingOut || !_musicManager->isSoundPlaying("bck_loop"))) {
+        playMusic();
+    }
+}
+
+void GameStatePlay::deactivate() {
+    if (_gameEngine) _gameEngine->deactivate();
+    if (_musicManager) {
+        _musicManager->stopSound("bck_loop", MUSIC_FADE_OUT_SEC);
+        _isMusicFadingOut = true;
+    }
+}
+
+void GameStatePlay::setIsPause(bool isPause) {
+    if (!_gameEngine) return;
+    if (isPause) {
+        _gameEngine->stop();
+    } else {
+        _gameEngine->play();
+    }
+}
+
+void GameStatePlay::dispose() {
+    if (_ui_sprt) {
+        UiConfigurator::destroy(_components_xml.document_element(), *_ui_sprt, this);
+        _ui_sprt->removeFromParent();
+    }
+    _ui_sprt.reset();
+    if (_gameEngine) {
+        _gameEngine->removeEventListener(
+            Enums::EVT_GAME_ENGINE, platform::EventHandler(this, &GameStatePlay::gameEngineCb));
+        _gameEngine->removeEventListener(
+            platform::event_type::kComplete,
+            platform::EventHandler(this, &GameStatePlay::gameEngineCompleteCb));
+        _gameEngine->dispose();
+        _gameEngine->removeFromParent();
+        _gameEngine.reset();
+    }
+    if (_musicManager) _musicManager->stopSound("bck_loop", MUSIC_FADE_OUT_SEC);
+    _musicManager = nullptr;
+    _sfxManager = nullptr;
+    platform::Juggler::main().removeTweensOf(this);
+    GameStateBase::dispose();
+    _bck_img.reset();
+}
+
+}  // namespace game_states

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <pugixml.hpp>
+#include <string>
+
+#include "infra/statesStar/GameStateBase.h"
+#include "infra/uiStar/IUiEventHandler.h"
+
+class GameEngine;
+class SoundManager;
+class UiButton;
+
+namespace platform {
+class Event;
+class Image;
+class Sprite;
+}  // namespace platform
+
+namespace game_states {
+
+// The screen the game is played on: hosts the engine over a background, with the home and
+// inventory buttons above it, plays the music loop and turns the engine's notifications into
+// button states. It reports ready when the engine has set up its first scene. Once it has
+// asked the machine for another screen it takes no further clicks or engine requests.
+class GameStatePlay : public GameStateBase, public IUiEventHandler {
+public:
+    static constexpr int TRANSITION_FRAMES = 30;
+    static constexpr int BTN_HOME = 0;
+    static constexpr int BTN_INVENTORY = 1;
+    static constexpr int MUSIC_LOOPS = 0x7FFFFFFF;
+    static constexpr double MUSIC_FADE_OUT_SEC = 1;
+    static constexpr double GAME_START_FADE_OUT_SEC = 5;
+    // The qualified name of the map screen, which comes with a later build.
+    static constexpr const char* MAP_STATE_NAME = "game_states::GameStateMap";
+
+    void init(GameStateMachine* gameStateMachine) override;
+    void dispose() override;
+    void moveIn(const std::optional<std::string>& oldStateName_str) override;
+    void moveOut(const std::string& newStateName_str) override;
+    void activate() override;
+    void deactivate() override;
+    void setIsPause(bool isPause) override;
+
+    void btnClickCb(platform::Event& event);
+    // Enables or disables every control of the screen.
+    void enableUi(bool isEnabled);
+    std::optional<platform::EventHandler> getUiHandler(std::string_view handlerName) override;
+
+    // Null before init and after dispose.
+    UiButton* button(const std::string& name) const;
+    bool isLeaving() const { return _isLeaving; }
+
+private:
+    void writeComponents(double sf, double px, double py);
+    void gameEngineCb(platform::Event& event);
+    void gameEngineCompleteCb(platform::Event& event);
+    void playMusic();
+    // The scene the game-state tree names as current, when its file can be loaded.
+    std::optional<std::string> firstScene() const;
+    void firstSceneFailedCb(const std::string& sceneName_str);
+    std::weak_ptr<GameStatePlay> weakSelf();
+
+    std::shared_ptr<platform::Image> _bck_img;
+    std::shared_ptr<GameEngine> _gameEngine;
+    std::shared_ptr<platform::Sprite> _ui_sprt;
+    pugi::xml_document _components_xml;
+    SoundManager* _sfxManager = nullptr;
+    SoundManager* _musicManager = nullptr;
+    bool _isLeaving = false;
+    // "bck_loop" was last told to fade out, so a channel that still counts is on its way out.
+    bool _isMusicFadingOut = false;
+};
+
+}  // namespace game_states
