@@ -191,6 +191,21 @@ std::set<std::string> ContentLinter::usedCommands() const {
     return used;
 }
 
+std::set<std::string> ContentLinter::usedArgs(const std::string& command,
+                                              const std::string& arg) const {
+    std::set<std::string> values;
+    for (const auto& name : sceneNames()) {
+        pugi::xml_document doc;
+        doc.load_file((dataDir_ / "game_data/scenes" / (name + ".xml")).c_str());
+        for (const auto& node : doc.select_nodes("//command")) {
+            if (node.node().attribute("name").value() == command) {
+                values.insert(node.node().child("args").attribute(arg.c_str()).value());
+            }
+        }
+    }
+    return values;
+}
+
 std::vector<LintFinding> ContentLinter::lintScene(const std::string& sceneName,
                                                   const pugi::xml_document& doc) {
     std::vector<LintFinding> out;

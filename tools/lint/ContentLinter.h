@@ -27,6 +27,9 @@ public:
     std::vector<LintFinding> lintScene(const std::string& sceneName, const pugi::xml_document& doc);
     // Names of the commands that the scene files use.
     std::set<std::string> usedCommands() const;
+    // Values that the scene files give one argument of one command (a missing argument counts
+    // as the empty text).
+    std::set<std::string> usedArgs(const std::string& command, const std::string& arg) const;
     // The scene files of the folder, by scene name.
     std::vector<std::string> sceneNames() const;
 
