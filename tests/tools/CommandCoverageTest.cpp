@@ -19,4 +19,21 @@ TEST(CommandCoverage, DemoScenesUseEveryCommand) {
     EXPECT_TRUE(missing.empty()) << "commands no scene file uses:" << missing;
 }
 
+// Scene changes show every transition; an empty or missing type is the cross-fade.
+TEST(CommandCoverage, DemoScenesUseEveryTransition) {
+    lint::ContentLinter linter(ADVENTURE_SOURCE_DATA);
+    const auto used = linter.usedArgs("loadScene", "trans");
+    std::string missing;
+    for (const char* trans : {"flyFromL", "flyFromR", "flyFromT", "flyFromB", "zoomIn", "zoomOut",
+                              "overlayIn", "overlayOut"}) {
+        if (used.count(trans) == 0) {
+            missing += std::string(" ") + trans;
+        }
+    }
+    if (used.count("") == 0 && used.count("crossFade") == 0) {
+        missing += " crossFade";
+    }
+    EXPECT_TRUE(missing.empty()) << "transitions no scene file uses:" << missing;
+}
+
 }  // namespace
