@@ -167,6 +167,7 @@ void GameEngine::init() {
     }
 
     _infoBar = std::make_shared<GameInfoBar>();
+    if (services_.assetManager) _infoBar->setAssetManager(services_.assetManager);
     _infoBar->setY(_paddingY / 2);
     _infoBar->init(0.75);
     addChild(_infoBar);

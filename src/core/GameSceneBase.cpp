@@ -11,12 +11,14 @@ void GameSceneBase::reset(const std::shared_ptr<platform::Texture>&,
                           const std::string& sceneName_str, const pugi::xml_node& scene_xml,
                           const pugi::xml_node& sceneState_xml, double texturesScale) {
     sceneName_str_ = sceneName_str;
-    scene_xml_ = std::make_shared<pugi::xml_document>();
+    // Copied before the old copy goes: the source may be a node of it.
+    auto copy = std::make_shared<pugi::xml_document>();
     if (scene_xml.type() == pugi::node_document) {
-        for (pugi::xml_node child : scene_xml.children()) scene_xml_->append_copy(child);
+        for (pugi::xml_node child : scene_xml.children()) copy->append_copy(child);
     } else if (scene_xml) {
-        scene_xml_->append_copy(scene_xml);
+        copy->append_copy(scene_xml);
     }
+    scene_xml_ = std::move(copy);
     sceneState_xml_ = sceneState_xml;
     texturesScale_ = texturesScale;
     resetDisplayProperties(*this);
