@@ -149,5 +149,47 @@ TEST_F(CoreEntityFixture, PropertiesBoundsAndHitTest) {
     EXPECT_THROW(GameUtils::setProperty(*chest, "userData", "x"), std::runtime_error);
 }
 
+TEST_F(CoreEntityFixture, SpriteAnimsAreReadWithTheirDefaults) {
+    pugi::xml_document doc;
+    doc.load_string(R"(<scene><sprite type="s">
+        <texture sourceRect="0,0,256,64" frameSize="64,64" framePadding="3"/>
+        <anims>
+          <anim name="a" frame="1,0,1,0" duration="8,8,8"/>
+          <anim name="b" frame="2,3"/>
+          <anim name="once" frame="0" loops="1" crossFade="0"/>
+          <anim name="b" frame="3" alpha="0.5"/>
+        </anims></sprite>
+      <entity name="e"><params/><sprite type="s"/></entity></scene>)");
+    auto e = engine().getEntity();
+    e->setName("e");
+    e->reset(doc.first_child().child("entity"), doc.first_child().child("sprite"), {});
+    ImageAnim& image = *e->imageAnim();
+    EXPECT_DOUBLE_EQ(image.x(), 3);  // the file's padding, above the minimum of 1
+
+    struct Case {
+        const char* label;
+        int keyFrames;
+        int duration;  // of the second key frame entered
+        double alpha;
+    };
+    // A second anim of one name replaces the first.
+    const Case cases[] = {{"a", 4, 8, 1}, {"b", 1, 1, 0.5}, {"once", 1, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        e->setAnim(c.label);
+        EXPECT_EQ(image.numFrames(), c.keyFrames);
+        e->tick(0);
+        EXPECT_EQ(image.targetRecord().duration, c.duration);
+        EXPECT_DOUBLE_EQ(image.targetRecord().alpha, c.alpha);
+    }
+    // "once" has run out; "a" (no "loops") runs without end.
+    EXPECT_FALSE(image.isActive());
+    e->setAnim("a");
+    for (int i = 0; i < 500; ++i) e->tick(0);
+    EXPECT_TRUE(image.isActive());
+    engine().recycleEntity(e);
+    EXPECT_FALSE(e->isAnimTicking());
+}
+
 }  // namespace
 }  // namespace engine_test
