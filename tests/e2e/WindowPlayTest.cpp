@@ -2,6 +2,8 @@
 // the tap on the boot screen, play on the menu, home in the game and back on the menu.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -12,9 +14,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -125,8 +124,8 @@ TEST(WindowPlayTest, BootMenuPlayAndBackWithRealPointerEvents) {
     Child game({adventure, "--data", ADVENTURE_SOURCE_DATA, "--save-dir", (work / "save").string(),
                 "--size", "1024x600"},
                log, {"DISPLAY=" + displayName, "SDL_AUDIODRIVER=dummy"});
-    ASSERT_TRUE(waitFor([&] { return readAll(log).find("initCompletedCb") != std::string::npos; },
-                        60))
+    ASSERT_TRUE(
+        waitFor([&] { return readAll(log).find("initCompletedCb") != std::string::npos; }, 60))
         << "no start prompt:\n"
         << readAll(log);
 
@@ -134,8 +133,8 @@ TEST(WindowPlayTest, BootMenuPlayAndBackWithRealPointerEvents) {
     std::string window;
     ASSERT_TRUE(waitFor(
         [&] {
-            window = run(env + "xdotool search --onlyvisible --pid " +
-                         std::to_string(game.pid()) + " 2>/dev/null | head -1");
+            window = run(env + "xdotool search --onlyvisible --pid " + std::to_string(game.pid()) +
+                         " 2>/dev/null | head -1");
             return !window.empty();
         },
         10));
@@ -158,8 +157,8 @@ TEST(WindowPlayTest, BootMenuPlayAndBackWithRealPointerEvents) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     const int savesBefore = countOf(readAll(log), "save gameState.dat");
     click(512 - 24, 384 - 42 - 24);  // home
-    ASSERT_TRUE(waitFor(
-        [&] { return countOf(readAll(log), "save gameState.dat") > savesBefore; }, 10))
+    ASSERT_TRUE(
+        waitFor([&] { return countOf(readAll(log), "save gameState.dat") > savesBefore; }, 10))
         << readAll(log);
     EXPECT_TRUE(game.running());
     EXPECT_TRUE(fs::exists(work / "save" / "gameState.dat"));
