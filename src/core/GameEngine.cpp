@@ -497,8 +497,7 @@ void GameEngine::moveInScene() {
     }
 }
 
-void GameEngine::playSfx(const std::string& name_str, double volume, double startTime,
-                         int loops) {
+void GameEngine::playSfx(const std::string& name_str, double volume, double startTime, int loops) {
     if (name_str.empty() || !_sfxManager) return;
     _sfxManager->playSound(name_str, volume, startTime, loops);
 }
@@ -564,13 +563,13 @@ void GameEngine::updateState(const std::string& sceneName_str, const std::string
 
 void GameEngine::writeState(const std::string& sceneName_str, const std::string& entityName_str,
                             const std::string& stateName_str) {
-    GameStateWriter::writeState(
-        _sceneStates_xml, sceneName_str, entityName_str, stateName_str,
-        [this](const std::string& itemName) -> std::optional<int> {
-            auto item = _inventory ? _inventory->getEntityByName(itemName) : nullptr;
-            if (!item) return std::nullopt;
-            return platform::number_text::toInt32(item->numUses());
-        });
+    GameStateWriter::writeState(_sceneStates_xml, sceneName_str, entityName_str, stateName_str,
+                                [this](const std::string& itemName) -> std::optional<int> {
+                                    auto item = _inventory ? _inventory->getEntityByName(itemName)
+                                                           : nullptr;
+                                    if (!item) return std::nullopt;
+                                    return platform::number_text::toInt32(item->numUses());
+                                });
 }
 
 pugi::xml_node GameEngine::readState(const std::string& sceneName_str,

@@ -98,7 +98,8 @@ void GameEntity::reset(const pugi::xml_node& entity_xml, const pugi::xml_node& s
     GameEngine& engine = *GameEngine::instance();
     std::shared_ptr<platform::Texture> placeholder;
     if (engine.appAssets()) {
-        if (auto ui = engine.appAssets()->getTextureAtlas("ui")) placeholder = ui->getTexture("empty");
+        if (auto ui = engine.appAssets()->getTextureAtlas("ui"))
+            placeholder = ui->getTexture("empty");
     }
     if (!placeholder) placeholder = engine.empty_txtr();
     sheet_->setFrames_txtr(placeholder);
@@ -145,9 +146,9 @@ void GameEntity::reset(const pugi::xml_node& entity_xml, const pugi::xml_node& s
 void GameEntity::refreshTexture(const platform::AssetManager* sceneAssets) {
     if (!sheet_) return;
     std::string atlasName = afterLastSlash(sheet_->atlas());
-    const platform::AssetManager* assets =
-        (atlasName == "ui" || atlasName == "global") ? GameEngine::instance()->appAssets()
-                                                     : sceneAssets;
+    const platform::AssetManager* assets = (atlasName == "ui" || atlasName == "global")
+                                               ? GameEngine::instance()->appAssets()
+                                               : sceneAssets;
     if (!assets) return;
     std::shared_ptr<platform::TextureAtlas> atlas = assets->getTextureAtlas(atlasName);
     if (!atlas) return;
@@ -380,32 +381,46 @@ void GameEntity::setHit(const Rect& r) {
     }
 }
 
-void GameEntity::setNumUses(double v) { numUses_ = nt::toInt32(v); }
+void GameEntity::setNumUses(double v) {
+    numUses_ = nt::toInt32(v);
+}
 
-double GameEntity::rotationAng() const { return rotation() * 180 / std::numbers::pi; }
-void GameEntity::setRotationAng(double degrees) { setRotation(degrees * std::numbers::pi / 180); }
+double GameEntity::rotationAng() const {
+    return rotation() * 180 / std::numbers::pi;
+}
+void GameEntity::setRotationAng(double degrees) {
+    setRotation(degrees * std::numbers::pi / 180);
+}
 
 void GameEntity::setIsInteractive(bool v) {
     isInteractive_ = v;
     setTouchable(v);
 }
 
-std::string GameEntity::anim() const { return image_ ? image_->anim() : std::string(); }
+std::string GameEntity::anim() const {
+    return image_ ? image_->anim() : std::string();
+}
 
-double GameEntity::animFrame() const { return image_ ? image_->frame() : -1; }
+double GameEntity::animFrame() const {
+    return image_ ? image_->frame() : -1;
+}
 
 void GameEntity::setAnimFrame(double keyFrame) {
     if (image_) image_->setFrame(nt::toInt32(keyFrame));
 }
 
-std::string GameEntity::stateName() const { return state_xml_.attribute("name").value(); }
+std::string GameEntity::stateName() const {
+    return state_xml_.attribute("name").value();
+}
 
 void GameEntity::setAutoAlpha(double alpha) {
     setAlpha(alpha);
     setVisible(alpha > 0);
 }
 
-int GameEntity::index() const { return parent() ? parent()->getChildIndex(this) : -1; }
+int GameEntity::index() const {
+    return parent() ? parent()->getChildIndex(this) : -1;
+}
 
 const platform::PropertyClass& GameEntity::classProperties() {
     static const platform::PropertyClass properties = [] {
@@ -414,12 +429,18 @@ const platform::PropertyClass& GameEntity::classProperties() {
         p.text<E>("sceneName", &E::sceneName, &E::setSceneName)
             .text<E>("fullName", &E::fullName, &E::setFullName)
             .add(
-                "pos", [](const PropertyHolder& h) { return PropertyValue(static_cast<const E&>(h).pos()); },
+                "pos",
+                [](const PropertyHolder& h) {
+                    return PropertyValue(static_cast<const E&>(h).pos());
+                },
                 [](PropertyHolder& h, const PropertyValue& v) {
                     if (auto* pt = std::get_if<Point>(&v)) static_cast<E&>(h).setPos(*pt);
                 })
             .add(
-                "hit", [](const PropertyHolder& h) { return PropertyValue(static_cast<const E&>(h).hit()); },
+                "hit",
+                [](const PropertyHolder& h) {
+                    return PropertyValue(static_cast<const E&>(h).hit());
+                },
                 [](PropertyHolder& h, const PropertyValue& v) {
                     if (auto* r = std::get_if<Rect>(&v)) static_cast<E&>(h).setHit(*r);
                 })
@@ -429,7 +450,10 @@ const platform::PropertyClass& GameEntity::classProperties() {
             .boolean<E>("isInteractive", &E::isInteractive, &E::setIsInteractive)
             .boolean<E>("isVisible", &E::isVisible, &E::setIsVisible)
             .add(
-                "anim", [](const PropertyHolder& h) { return PropertyValue(static_cast<const E&>(h).anim()); },
+                "anim",
+                [](const PropertyHolder& h) {
+                    return PropertyValue(static_cast<const E&>(h).anim());
+                },
                 [](PropertyHolder& h, const PropertyValue& v) {
                     if (auto* s = std::get_if<std::string>(&v)) static_cast<E&>(h).setAnim(*s);
                 })
@@ -438,16 +462,23 @@ const platform::PropertyClass& GameEntity::classProperties() {
             .text<E>("nextState", &E::nextState, &E::setNextStateName)
             .add(
                 "stateName",
-                [](const PropertyHolder& h) { return PropertyValue(static_cast<const E&>(h).stateName()); },
+                [](const PropertyHolder& h) {
+                    return PropertyValue(static_cast<const E&>(h).stateName());
+                },
                 nullptr)
             .add(
                 "autoAlpha", [](const PropertyHolder&) { return PropertyValue(1.0); },
                 [](PropertyHolder& h, const PropertyValue& v) {
                     if (auto* d = std::get_if<double>(&v)) static_cast<E&>(h).setAutoAlpha(*d);
                 })
-            .add("repeat", [](const PropertyHolder&) { return PropertyValue(0.0); }, nullptr)
-            .add("yoyo", [](const PropertyHolder&) { return PropertyValue(false); }, nullptr)
-            .add("touch", [](const PropertyHolder&) { return PropertyValue(platform::OpaqueValue{}); }, nullptr)
+            .add(
+                "repeat", [](const PropertyHolder&) { return PropertyValue(0.0); }, nullptr)
+            .add(
+                "yoyo", [](const PropertyHolder&) { return PropertyValue(false); }, nullptr)
+            .add(
+                "touch",
+                [](const PropertyHolder&) { return PropertyValue(platform::OpaqueValue{}); },
+                nullptr)
             .add(
                 "index",
                 [](const PropertyHolder& h) {
@@ -455,10 +486,13 @@ const platform::PropertyClass& GameEntity::classProperties() {
                 },
                 nullptr)
             .boolean<E>("enabled", &E::enabled, &E::setEnabled)
-            .add("userData", [](const PropertyHolder&) { return PropertyValue(); }, nullptr);
+            .add(
+                "userData", [](const PropertyHolder&) { return PropertyValue(); }, nullptr);
         return p;
     }();
     return properties;
 }
 
-const platform::PropertyClass& GameEntity::propertyClass() const { return classProperties(); }
+const platform::PropertyClass& GameEntity::propertyClass() const {
+    return classProperties();
+}

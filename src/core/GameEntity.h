@@ -50,8 +50,7 @@ public:
     void setAnim(const std::string& label);
     // Fires the feedback of that name, then queues the commands of the callbacks of that name
     // (current state first, else "default"). True when a callback was found.
-    bool triggerCallback(const std::string& name_str,
-                         const std::shared_ptr<GameEntity>& invoker);
+    bool triggerCallback(const std::string& name_str, const std::shared_ptr<GameEntity>& invoker);
     bool triggerFeedback(const std::string& name_str, const std::shared_ptr<GameEntity>& invoker);
     void tick(std::uint32_t frame);
 

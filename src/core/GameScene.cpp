@@ -113,8 +113,7 @@ void GameScene::build() {
                 std::string path = source.value();
                 std::size_t slash = path.rfind('/');
                 std::string sceneName = slash == std::string::npos ? "" : path.substr(0, slash);
-                std::string sourceName =
-                    slash == std::string::npos ? path : path.substr(slash + 1);
+                std::string sourceName = slash == std::string::npos ? path : path.substr(slash + 1);
                 saved = engine->readState(sceneName, sourceName);
             }
             entity->reset(entity_xml, sprite_xml, saved);
@@ -133,8 +132,9 @@ void GameScene::build() {
     for (pugi::xml_node entity_xml : entities.children("entity")) {
         std::string entityName = entity_xml.attribute("name").value();
         if (auto entity = getEntityByName(entityName)) {
-            platform::ErrorHub::instance().guard(file + ": initCb of " + entityName,
-                                                 [&] { entity->triggerCallback("initCb", entity); });
+            platform::ErrorHub::instance().guard(file + ": initCb of " + entityName, [&] {
+                entity->triggerCallback("initCb", entity);
+            });
         }
     }
 
@@ -199,8 +199,10 @@ void GameScene::moveIn(const std::string& transName_str,
         setScaleY(2);
         setAlpha(0);
         tween = platform::Tween::create(self, TRANS_FRAMES);
-        tween->moveTo(centre.x, centre.y).scaleTo(1).animate("alpha", 1).setFadeWithVisibility(
-            true);
+        tween->moveTo(centre.x, centre.y)
+            .scaleTo(1)
+            .animate("alpha", 1)
+            .setFadeWithVisibility(true);
     } else if (transName_str == GameEngine::TRANS_TYPE_OVERLAY_IN) {
         isSnapshot_ = true;
         raiseToTop();
@@ -295,9 +297,13 @@ void GameScene::movedOutCb() {
     entities_sprt_->setVisible(true);
 }
 
-void GameScene::activate() { ambienceOn(); }
+void GameScene::activate() {
+    ambienceOn();
+}
 
-void GameScene::deactivate() { ambienceOff(); }
+void GameScene::deactivate() {
+    ambienceOff();
+}
 
 void GameScene::ambienceOn() {
     pugi::xml_node scene = scene_xml();
@@ -337,7 +343,8 @@ void GameScene::recycle() {
     std::shared_ptr<GameEngine> engine = GameEngine::instance();
     while (entities_sprt_->numChildren() > 0) {
         auto child = entities_sprt_->removeChildAt(0);
-        if (auto entity = std::dynamic_pointer_cast<GameEntity>(child)) engine->recycleEntity(entity);
+        if (auto entity = std::dynamic_pointer_cast<GameEntity>(child))
+            engine->recycleEntity(entity);
     }
     if (assets_) assets_->purge();
     ambienceOff();

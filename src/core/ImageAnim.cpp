@@ -153,8 +153,12 @@ void ImageAnim::updateCrossFade() {
     target_img_->setAlpha(s * aT * t);
 }
 
-int ImageAnim::columns() const { return cellsAcross(sheet_.width, cellSize_.x); }
-int ImageAnim::rows() const { return cellsAcross(sheet_.height, cellSize_.y); }
+int ImageAnim::columns() const {
+    return cellsAcross(sheet_.width, cellSize_.x);
+}
+int ImageAnim::rows() const {
+    return cellsAcross(sheet_.height, cellSize_.y);
+}
 
 void ImageAnim::setCellCoords(platform::Image& image, int cell) const {
     int cols = columns();
@@ -205,8 +209,12 @@ void ImageAnim::setScale(double scale) {
     sizeAndPlace();
 }
 
-double ImageAnim::rotationAng() const { return rotation() * 180 / std::numbers::pi; }
-void ImageAnim::setRotationAng(double degrees) { setRotation(degrees * std::numbers::pi / 180); }
+double ImageAnim::rotationAng() const {
+    return rotation() * 180 / std::numbers::pi;
+}
+void ImageAnim::setRotationAng(double degrees) {
+    setRotation(degrees * std::numbers::pi / 180);
+}
 
 void ImageAnim::setFrames_txtr(const std::shared_ptr<platform::Texture>& texture) {
     source_img_->setTexture(texture);
@@ -273,4 +281,6 @@ const platform::PropertyClass& ImageAnim::classProperties() {
     return properties;
 }
 
-const platform::PropertyClass& ImageAnim::propertyClass() const { return classProperties(); }
+const platform::PropertyClass& ImageAnim::propertyClass() const {
+    return classProperties();
+}

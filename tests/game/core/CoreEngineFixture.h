@@ -121,7 +121,11 @@ protected:
         engine().init();
         engine().addEventListener(Enums::EVT_GAME_ENGINE,
                                   platform::EventHandler(this, 1, [this](platform::Event& e) {
-                                      uiEvents.push_back(e.dataText());
+                                      // The inventory's own open and close are not the
+                                      // engine's concern here.
+                                      if (e.dataText().rfind("evt_inventory_", 0) != 0) {
+                                          uiEvents.push_back(e.dataText());
+                                      }
                                   }));
     }
 

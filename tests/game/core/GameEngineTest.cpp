@@ -103,8 +103,8 @@ TEST_F(CoreEngineFixture, ASceneLoadEmptiesTheQueueAndEarlierWritesAreAppliedInT
 }
 
 TEST_F(CoreEngineFixture, ReturnEntityFollowsTouchabilityAndTheNewSceneTakesTapsWhileBusy) {
-    const std::string back = entity("return", R"(<state name="on"/>)",
-                                    R"(pos="300,300" hit="0,0,48,64")");
+    const std::string back =
+        entity("return", R"(<state name="on"/>)", R"(pos="300,300" hit="0,0,48,64")");
     const std::string starter = entity("starter", R"(
       <state name="default"><callback name="initCb">
         <command name="playSfx" receiver="gameEngine" delay="40"><args sfx="none"/></command>
@@ -240,8 +240,13 @@ TEST_F(CoreEngineFixture, AStayStartsIdleAgainAndDisposeDropsPendingWritesButSav
     engine().dispose();
     EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars", "gameState"}));
     EXPECT_EQ(stateOf("t/a", "lever"), "");  // the tree is released with the stay
-    EXPECT_EQ(std::string(data.gameState_xml().child("gameState").child("scenes").child("scene")
-                              .child("entity").attribute("state").value()),
+    EXPECT_EQ(std::string(data.gameState_xml()
+                              .child("gameState")
+                              .child("scenes")
+                              .child("scene")
+                              .child("entity")
+                              .attribute("state")
+                              .value()),
               "off");
     EXPECT_FALSE(engine().isPlaying());
 
@@ -283,7 +288,8 @@ TEST_F(CoreEngineFixture, UnsafeSceneNamesAreRefused) {
 }
 
 TEST_F(CoreEngineFixture, VisitsAndHintsWriteTheTreeAtOnce) {
-    initEngine(R"(<gameState><hints><hint message="h2" isVisited="false"><hint message="h1" isVisited="false"/></hint>
+    initEngine(
+        R"(<gameState><hints><hint message="h2" isVisited="false"><hint message="h1" isVisited="false"/></hint>
       <hint message="h1" isVisited="false"/></hints>
       <scenes><scene name="map/a" isVisited="false"/><scene name="nomap"/></scenes></gameState>)");
     engine().visitScene("nomap", true);

@@ -1,11 +1,10 @@
-#include "core/ImageAnim.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <memory>
 
 #include "GameUtils.h"
+#include "core/ImageAnim.h"
 #include "platform/display/Image.h"
 #include "platform/display/Texture.h"
 

@@ -1,11 +1,11 @@
-#include "core/ObjectPool.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
+
+#include "core/ObjectPool.h"
 
 namespace {
 
