@@ -116,6 +116,11 @@ inline std::string roomXml() {
                       "<sprite type=\"s\"/><states>"
                       "<state name=\"s0\"><initParams anim=\"a\"/>" +
                       callbacksXml(observedCallbacks()) +
+                      "<callback name=\"delayedCb\"><command name=\"setGameVar\" "
+                      "receiver=\"gameEngine\" delay=\"3\"><args key=\"delayed\" "
+                      "val=\"1\"/></command></callback>"
+                      "<callback name=\"chainCb\"><command name=\"triggerCallback\" "
+                      "receiver=\"this\"><args callback=\"delayedCb\"/></command></callback>"
                       "<feedback name=\"invSwordCb\" anim=\"b\"/></state>"
                       "<state name=\"s1\"/><state name=\"s2\"/>"
                       "<state name=\"s3\"><initParams prevState=\"s1\"/></state>"
@@ -170,6 +175,7 @@ protected:
         engine->init();
         loadAndShow("test/room");
         data.saves.clear();
+        fired();
     }
 
     void TearDown() override {
