@@ -1,5 +1,47 @@
 #include "core/GameInventory.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "Enums.h"
+#include "GameUtils.h"
+#include "core/GameEngine.h"
+#include "core/GameEntity.h"
+#include "infra/data/GameVars.h"
+#include "infra/managers/LocaleManager.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/display/Image.h"
+#include "platform/display/Quad.h"
+#include "platform/display/RenderTexture.h"
+#include "platform/display/TextField.h"
+#include "platform/display/TextureAtlas.h"
+#include "platform/display/TouchEvent.h"
+#include "platform/runtime/NumberText.h"
+#include "platform/tween/Juggler.h"
+#include "platform/tween/Tween.h"
+
+namespace {
+
+constexpr const char* MAP_ITEM = "invMap";
+constexpr const char* MAP_STATE = "GameStateMap";
+constexpr double ITEM_ART_SIZE = 64;
+constexpr double STRIP_W = 408;
+constexpr double STRIP_H = 40;
+constexpr double END_ZONE_W = 64;
+constexpr double LABEL_W = 160;
+constexpr double LABEL_H = 32;
+constexpr std::uint32_t TEXT_COLOR = 0xFFFFFFCC;
+
+std::shared_ptr<platform::TextureAtlas> uiAtlas() {
+    platform::AssetManager* assets = GameEngine::instance()->appAssets();
+    return assets ? assets->getTextureAtlas("ui") : nullptr;
+}
+
+}  // namespace
+
+GameInventory::~GameInventory() = default;
+
 void GameInventory::init() {
     GameSceneBase::init();
 }
@@ -8,22 +50,408 @@ void GameInventory::reset(const std::shared_ptr<platform::Texture>& empty_txtr,
                           const std::string& sceneName_str, const pugi::xml_node& scene_xml,
                           const pugi::xml_node& sceneState_xml, double texturesScale) {
     GameSceneBase::reset(empty_txtr, sceneName_str, scene_xml, sceneState_xml, texturesScale);
+    buildSlotTable();
+    buildParts();
+
+    for (pugi::xml_node entity : this->scene_xml().child("entities").children("entity")) {
+        const char* name = entity.attribute("name").value();
+        pugi::xml_node saved =
+            this->sceneState_xml().find_child_by_attribute("entity", "name", name);
+        if (saved && std::string(saved.attribute("state").value()) != "off")
+            addItem(name, 0, false);
+    }
+
+    setEnabled(true);
+    isOpened_ = true;
     close(false);
 }
 
-void GameInventory::dispose() {
-    selectedItemName_str_.clear();
-    GameSceneBase::dispose();
+void GameInventory::buildSlotTable() {
+    std::array<double, NUM_SLOTS> scales{};
+    const int edge = NUM_SLOTS_EDGE / 2;
+    for (int i = 0; i < NUM_SLOTS_CENTER; ++i) scales[FIRST_CENTER_SLOT + i] = 1;
+    for (int k = 1; k <= edge; ++k) {
+        const double scale = 1 - 0.25 * k;
+        scales[FIRST_CENTER_SLOT - k] = scale;
+        scales[LAST_CENTER_SLOT + k] = scale;
+    }
+    double position = 0;
+    for (int i = 0; i < NUM_SLOTS; ++i) {
+        if (i > 0) position += (scales[i - 1] + scales[i]) / 2;
+        _slotInfo_vec[i] = {scales[i], position};
+    }
+    const double half = position / 2;
+    for (SlotInfo& slot : _slotInfo_vec) slot.x = (slot.x - half) * SLOT_SIZE;
 }
 
-void GameInventory::open(bool) {
+void GameInventory::buildParts() {
+    if (_row_sprt) return;
+    std::shared_ptr<platform::TextureAtlas> ui = uiAtlas();
+
+    _bck_txtr = platform::RenderTexture::create(512, 64, 2);
+    if (auto slice = ui ? ui->getTexture("bck9SliceLrg") : nullptr) {
+        GameUtils::create9SliceTexture(*_bck_txtr, slice, false, true);
+    }
+    _bck_img = std::make_shared<platform::Image>(_bck_txtr);
+    _bck_img->setX(-256);
+    _bck_img->setTouchable(false);
+    addChild(_bck_img);
+
+    _row_sprt = std::make_shared<platform::Sprite>();
+    _row_sprt->setY(32);
+    addChild(_row_sprt);
+    _row_sprt->addChild(entities_sprt_);
+
+    _selectedItem_sprt = std::make_shared<platform::Sprite>();
+    _selectedItem_sprt->setTouchable(false);
+    _label_txtr = platform::RenderTexture::create(LABEL_W, LABEL_H, 2);
+    if (auto slice = ui ? ui->getTexture("bck9SliceSml") : nullptr) {
+        GameUtils::create9SliceTexture(*_label_txtr, slice, true, true);
+    }
+    auto labelBck = std::make_shared<platform::Image>(_label_txtr);
+    labelBck->setX(-LABEL_W / 2);
+    labelBck->setY(-56);
+    _selectedItem_sprt->addChild(labelBck);
+    _label_txt = std::make_shared<platform::TextField>(LABEL_W, LABEL_H, "ITEM item ITEM");
+    _label_txt->setX(-LABEL_W / 2);
+    _label_txt->setY(-56);
+    _label_txt->setHAlign(platform::HAlign::Center);
+    _label_txt->setColor(TEXT_COLOR);
+    GameUtils::setTextFieldFont(*_label_txt,
+                                GameVars::instance().getInt(Enums::GAME_VAR_LANGUAGE_TYPE), 0.75);
+    _selectedItem_sprt->addChild(_label_txt);
+    if (auto highlight = ui ? ui->getTexture("selectedItem") : nullptr) {
+        auto highlight_img = std::make_shared<platform::Image>(highlight);
+        highlight_img->setWidth(ITEM_ART_SIZE);
+        highlight_img->setHeight(ITEM_ART_SIZE);
+        highlight_img->setX(-ITEM_ART_SIZE / 2);
+        highlight_img->setY(-ITEM_ART_SIZE / 2);
+        _selectedItem_sprt->addChild(highlight_img);
+    }
+    _selectedItem_sprt->setAlpha(0);
+    _selectedItem_sprt->setVisible(false);
+    _row_sprt->addChild(_selectedItem_sprt);
+
+    _touch_quad = std::make_shared<platform::Quad>(STRIP_W, STRIP_H);
+    _touch_quad->setX(-STRIP_W / 2);
+    _touch_quad->setY(12 - 32);
+    _touch_quad->setAlpha(0);
+    _row_sprt->addChild(_touch_quad);
+}
+
+const GameInventory::SlotInfo& GameInventory::slotOf(int itemIndex) const {
+    // Scripted shifts and a twentieth item can push an index past the table: hold it there.
+    return _slotInfo_vec[std::clamp(itemIndex + _slotOffset, 0, NUM_SLOTS - 1)];
+}
+
+int GameInventory::numItems() const {
+    return entities_sprt_->numChildren();
+}
+
+std::shared_ptr<GameEntity> GameInventory::itemAt(int itemIndex) const {
+    return std::dynamic_pointer_cast<GameEntity>(entities_sprt_->getChildAt(itemIndex));
+}
+
+const std::string& GameInventory::selectedItemName_str() const {
+    static const std::string none;
+    return _selectedItem ? _selectedItem->name() : none;
+}
+
+void GameInventory::tweenTo(const std::shared_ptr<platform::DisplayObject>& target, int frames,
+                            const Values& values, bool isAnim, int delayFr,
+                            const std::string& ease) {
+    if (!target) return;
+    auto& juggler = platform::Juggler::main();
+    juggler.removeTweensOf(target.get());
+    if (!isAnim) {
+        for (const auto& [name, value] : values) {
+            if (!target->hasProperty(name)) continue;
+            target->setProperty(name, value);
+            if (name == "alpha") target->setVisible(value > 0);
+        }
+        return;
+    }
+    auto tween = platform::Tween::create(target, frames, ease);
+    for (const auto& [name, value] : values) tween->animate(name, value);
+    tween->setDelay(delayFr).setFadeWithVisibility(true);
+    juggler.add(tween);
+}
+
+std::shared_ptr<GameEntity> GameInventory::makeItem(const std::string& itemName_str) {
+    pugi::xml_node entity = scene_xml()
+                                .child("entities")
+                                .find_child_by_attribute("entity", "name", itemName_str.c_str());
+    if (!entity) return nullptr;
+    pugi::xml_node sprite = scene_xml().child("sprites").find_child_by_attribute(
+        "sprite", "type", entity.child("sprite").attribute("type").value());
+    pugi::xml_node saved =
+        sceneState_xml().find_child_by_attribute("entity", "name", itemName_str.c_str());
+
+    auto engine = GameEngine::instance();
+    std::shared_ptr<GameEntity> item = engine->getEntity();
+    item->setName(itemName_str);
+    item->reset(entity, sprite, saved);
+    item->refreshTexture(engine->appAssets());
+    item->setSceneName("_inventory");
+    item->setFullName("_inventory." + itemName_str);
+    item->setPivotX(ITEM_ART_SIZE / 2);
+    item->setPivotY(ITEM_ART_SIZE / 2);
+    item->setScale(SLOT_SCALE);
+    return item;
+}
+
+void GameInventory::addItem(const std::string& itemName_str, int numUses, bool isAnim) {
+    std::shared_ptr<GameEntity> item = getEntityByName(itemName_str);
+    const bool isNew = !item;
+    if (isNew) item = makeItem(itemName_str);
+    if (!item) return;
+
+    const int count = numItems();
+    if (isNew) {
+        if (_slotOffset + count >= LAST_CENTER_SLOT + 1) _slotOffset = LAST_CENTER_SLOT - count;
+    } else {
+        const int index = entities_sprt_->getChildIndex(item.get());
+        if (index + _slotOffset < FIRST_CENTER_SLOT) _slotOffset = FIRST_CENTER_SLOT - index;
+        if (index + _slotOffset > LAST_CENTER_SLOT) _slotOffset = LAST_CENTER_SLOT - index;
+    }
+
+    if (isOpened_) {
+        rearrangeItems(isAnim);
+    } else {
+        rearrangeItems(false);
+        open(true);
+    }
+
+    item->setState("unselected", true);
+    if (isNew) entities_sprt_->addChild(item);
+
+    const int index = entities_sprt_->getChildIndex(item.get());
+    platform::Juggler::main().removeTweensOf(item.get());
+    item->setX(slotOf(index).x);
+    item->setY(0);
+    item->setVisible(true);
+    item->setAlpha(isNew ? 0 : 1);
+    item->setScale(2 * SLOT_SCALE);
+    tweenTo(item, 30, {{"alpha", 1}, {"scaleX", SLOT_SCALE}, {"scaleY", SLOT_SCALE}}, isAnim, 0,
+            "Back.easeInOut");
+
+    item->setNumUses(item->numUses() + numUses);
+}
+
+void GameInventory::rearrangeItems(bool isAnim, bool isStaggered) {
+    deselectItem();
+    const int count = numItems();
+    for (int i = 0; i < count; ++i) {
+        const int slot = i + _slotOffset;
+        const SlotInfo& info = slotOf(i);
+        const bool isCenter = slot >= FIRST_CENTER_SLOT && slot <= LAST_CENTER_SLOT;
+        tweenTo(itemAt(i), 6,
+                {{"x", info.x},
+                 {"y", 0},
+                 {"scaleX", info.scale * SLOT_SCALE},
+                 {"scaleY", info.scale * SLOT_SCALE},
+                 {"alpha", isCenter ? 1 : 0.375}},
+                isAnim, isStaggered ? 2 * i : 0);
+    }
+    _isPrevEnabled = _slotOffset < FIRST_CENTER_SLOT;
+    _isNextEnabled = _slotOffset + count > LAST_CENTER_SLOT + 1;
+}
+
+void GameInventory::open(bool isAnim) {
+    if (isOpened_) return;
     isOpened_ = true;
+    if (_touch_quad) _touch_quad->setTouchable(true);
+    const int count = numItems();
+    for (int i = 0; i < count; ++i)
+        tweenTo(itemAt(i), 6, {{"alpha", slotOf(i).scale}}, isAnim, 2 * i);
+    tweenTo(_bck_img, 10, {{"alpha", 1}}, true);
+    announce(Enums::EVT_INVENTORY_OPENED);
 }
 
-void GameInventory::close(bool) {
+void GameInventory::close(bool isAnim) {
+    if (!isOpened_) return;
     isOpened_ = false;
+    if (_touch_quad) _touch_quad->setTouchable(false);
+    deselectItem();
+    const int count = numItems();
+    for (int i = 0; i < count; ++i) tweenTo(itemAt(i), 6, {{"alpha", 0}}, isAnim, 2 * (count - i));
+    tweenTo(_bck_img, 10, {{"alpha", 0}}, true, 15);
+    announce(Enums::EVT_INVENTORY_CLOSED);
+}
+
+void GameInventory::announce(const char* data_str) {
+    dispatchEventWith(Enums::EVT_GAME_ENGINE, true, std::string(data_str));
+}
+
+void GameInventory::selectItem(const std::shared_ptr<GameEntity>& item) {
+    deselectItem();
+    if (!item) return;
+    if (item->name() == MAP_ITEM) {
+        GameEngine::instance()->setGameState(MAP_STATE);
+        return;
+    }
+    item->setState("selected", true);
+    _selectedItem = item;
+    const double scale = slotOf(entities_sprt_->getChildIndex(item.get())).scale * SLOT_SCALE;
+    item->setScale(scale);
+    item->setRotation(std::numbers::pi / 6);
+    auto turn = platform::Tween::create(item, 15, "Bounce.easeOut");
+    turn->animate("rotation", 0);
+    platform::Juggler::main().add(turn);
 }
 
 void GameInventory::deselectItem() {
-    selectedItemName_str_.clear();
+    if (_selectedItem) {
+        std::shared_ptr<GameEntity> item = std::move(_selectedItem);
+        _selectedItem.reset();
+        item->setState("unselected", true);
+    }
+    if (!_selectedItem_sprt) return;
+    // A fade-in still waiting belongs to a selection that is over now.
+    if (_labelFadeIn_twn) {
+        platform::Juggler::main().remove(_labelFadeIn_twn);
+        _labelFadeIn_twn.reset();
+    }
+    auto fadeOut = platform::Tween::create(_selectedItem_sprt, 5);
+    fadeOut->fadeTo(0).setFadeWithVisibility(true);
+    std::weak_ptr<DisplayObject> self = weak_from_this();
+    fadeOut->onComplete([self] {
+        if (auto bar = std::dynamic_pointer_cast<GameInventory>(self.lock())) bar->labelHiddenCb();
+    });
+    platform::Juggler::main().add(fadeOut);
+}
+
+void GameInventory::labelHiddenCb() {
+    if (!_selectedItem || !_selectedItem_sprt) return;
+    _selectedItem_sprt->setX(_selectedItem->x());
+    _label_txt->setText(labelText(*_selectedItem));
+    _labelFadeIn_twn = platform::Tween::create(_selectedItem_sprt, 5);
+    _labelFadeIn_twn->fadeTo(1).setDelay(5).setFadeWithVisibility(true);
+    platform::Juggler::main().add(_labelFadeIn_twn);
+}
+
+std::string GameInventory::labelText(const GameEntity& item) const {
+    std::string text = LocaleManager::instance().getText(item.label());
+    if (item.numUses() > 1) text += " (" + platform::number_text::toText(item.numUses()) + ")";
+    return text;
+}
+
+void GameInventory::selectItemByName(const std::string& itemName_str) {
+    if (auto item = getEntityByName(itemName_str)) {
+        selectItem(item);
+    } else {
+        deselectItem();
+    }
+}
+
+void GameInventory::selectItemByIndex(int itemIndex) {
+    if (itemIndex >= 0 && itemIndex < numItems()) {
+        selectItem(itemAt(itemIndex));
+    } else {
+        deselectItem();
+    }
+}
+
+void GameInventory::useItem(const std::string& itemName_str) {
+    std::shared_ptr<GameEntity> item = getEntityByName(itemName_str);
+    if (!item) return;
+    item->setNumUses(item->numUses() - 1);
+    if (_selectedItem && _label_txt) _label_txt->setText(labelText(*_selectedItem));
+    item->setState(item->stateName(), false);
+    if (item->numUses() <= 0) removeItem(itemName_str);
+}
+
+void GameInventory::removeItem(const std::string& itemName_str) {
+    std::shared_ptr<GameEntity> item = getEntityByName(itemName_str);
+    if (!item) return;
+    if (_selectedItem == item) deselectItem();
+    item->setState("off", true);
+    platform::Juggler::main().removeTweensOf(item.get());
+    entities_sprt_->removeChild(item.get());
+    GameEngine::instance()->recycleEntity(item);
+    _selectedItem.reset();
+    rearrangeItems(true, true);
+}
+
+void GameInventory::shiftItemsR() {
+    ++_slotOffset;
+    rearrangeItems(true);
+}
+
+void GameInventory::shiftItemsL() {
+    --_slotOffset;
+    rearrangeItems(true);
+}
+
+void GameInventory::setEnabled(bool enabled) {
+    GameSceneBase::setEnabled(enabled);
+    if (!_touch_quad) return;
+    const platform::EventHandler handler(this, &GameInventory::touchCb);
+    if (enabled) {
+        _touch_quad->addEventListener(platform::event_type::kTouch, handler);
+    } else {
+        _touch_quad->removeEventListener(platform::event_type::kTouch, handler);
+    }
+}
+
+void GameInventory::touchCb(platform::Event& evt) {
+    const platform::Touch* touch = static_cast<platform::TouchEvent&>(evt).getTouch(
+        _touch_quad.get(), platform::TouchPhase::Ended);
+    if (!touch || !isOpened_) return;
+    const platform::Point p = touch->getLocation(_touch_quad.get());
+    auto engine = GameEngine::instance();
+
+    if (p.x < END_ZONE_W && _isPrevEnabled) {
+        engine->playSfx("_ui_inventory_shift");
+        shiftItemsR();
+        return;
+    }
+    if (p.x > STRIP_W - END_ZONE_W && _isNextEnabled) {
+        engine->playSfx("_ui_inventory_shift");
+        shiftItemsL();
+        return;
+    }
+    const double column = std::floor((p.x - END_ZONE_W) / SLOT_SIZE);
+    if (column < 0 || column >= NUM_SLOTS_CENTER || std::floor(p.y / STRIP_H) != 0) return;
+    if (column >= numItems()) return;
+    const int index = static_cast<int>(column) + FIRST_CENTER_SLOT - _slotOffset;
+    if (_selectedItem && index == entities_sprt_->getChildIndex(_selectedItem.get())) {
+        deselectItem();
+        return;
+    }
+    engine->playSfx("_ui_inventory_item_select");
+    selectItemByIndex(index);
+}
+
+void GameInventory::recycle() {
+    auto& juggler = platform::Juggler::main();
+    if (_bck_img) juggler.removeTweensOf(_bck_img.get());
+    if (_selectedItem_sprt) juggler.removeTweensOf(_selectedItem_sprt.get());
+    _labelFadeIn_twn.reset();
+    _selectedItem.reset();
+    auto engine = GameEngine::instance();
+    while (numItems() > 0) {
+        std::shared_ptr<GameEntity> item = itemAt(numItems() - 1);
+        juggler.removeTweensOf(item.get());
+        entities_sprt_->removeChild(item.get());
+        engine->recycleEntity(item);
+    }
+    _slotOffset = FIRST_CENTER_SLOT;
+    GameSceneBase::recycle();
+}
+
+void GameInventory::dispose() {
+    recycle();
+    if (_touch_quad) {
+        _touch_quad->removeEventListener(platform::event_type::kTouch,
+                                         platform::EventHandler(this, &GameInventory::touchCb));
+    }
+    _touch_quad.reset();
+    _label_txt.reset();
+    _label_txtr.reset();
+    _selectedItem_sprt.reset();
+    _row_sprt.reset();
+    _bck_img.reset();
+    _bck_txtr.reset();
+    GameSceneBase::dispose();
 }
