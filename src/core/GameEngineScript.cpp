@@ -26,29 +26,6 @@ namespace {
 
 constexpr const char* GAME_STATE_MAP = "GameStateMap";
 
-// The bar's item operations, used where the bar offers them.
-template <class Inventory>
-void addItem(Inventory& inventory, const std::string& name, int numUses) {
-    if constexpr (requires { inventory.addItem(name, numUses); }) inventory.addItem(name, numUses);
-}
-template <class Inventory>
-void useItem(Inventory& inventory, const std::string& name) {
-    if constexpr (requires { inventory.useItem(name); }) inventory.useItem(name);
-}
-template <class Inventory>
-void selectItemByName(Inventory& inventory, const std::string& name) {
-    if constexpr (requires { inventory.selectItemByName(name); }) inventory.selectItemByName(name);
-}
-template <class Inventory>
-void shiftItems(Inventory& inventory, bool right) {
-    if constexpr (requires {
-                      inventory.shiftItemsR();
-                      inventory.shiftItemsL();
-                  }) {
-        right ? inventory.shiftItemsR() : inventory.shiftItemsL();
-    }
-}
-
 }  // namespace
 
 void GameEngine::setGameVar(const std::string& key_str, const std::string& val_str) {
@@ -91,21 +68,21 @@ bool GameEngine::solvePuzzle(const std::vector<std::string>& names,
 void GameEngine::pickUpItem(const std::string& pickedName_str, const std::string& itemName_str,
                             int numUses) {
     platform::logLine("pickUpItem: " + pickedName_str + " gives " + itemName_str);
-    if (_inventory) addItem(*_inventory, itemName_str, numUses);
+    if (_inventory) _inventory->addItem(itemName_str, numUses);
 }
 
 void GameEngine::useItem(const std::string& itemName_str) {
-    if (_inventory && !itemName_str.empty()) ::useItem(*_inventory, itemName_str);
+    if (_inventory && !itemName_str.empty()) _inventory->useItem(itemName_str);
 }
 
 void GameEngine::switchItem(const std::string& fromItem_str, const std::string& toItem_str,
                             int numUses) {
     platform::logLine("switchItem: " + fromItem_str + " to " + toItem_str);
-    if (_inventory) addItem(*_inventory, toItem_str, numUses);
+    if (_inventory) _inventory->addItem(toItem_str, numUses);
 }
 
 void GameEngine::selectItem(const std::string& itemName_str) {
-    if (_inventory) selectItemByName(*_inventory, itemName_str);
+    if (_inventory) _inventory->selectItemByName(itemName_str);
 }
 
 void GameEngine::deselectItem() {
@@ -113,11 +90,11 @@ void GameEngine::deselectItem() {
 }
 
 void GameEngine::shiftItemsR() {
-    if (_inventory) shiftItems(*_inventory, true);
+    if (_inventory) _inventory->shiftItemsR();
 }
 
 void GameEngine::shiftItemsL() {
-    if (_inventory) shiftItems(*_inventory, false);
+    if (_inventory) _inventory->shiftItemsL();
 }
 
 void GameEngine::logEvent(const std::string& eventName_str, const nlohmann::json& properties) {

@@ -184,7 +184,7 @@ TEST_F(EntityCommandsTest, TweenParamsAutoAlphaHidesAtZeroAndRotationIsInDegrees
     EXPECT_NEAR(box->rotationAng(), 90, 1e-9);
 }
 
-// The item tests need an inventory bar that holds items; they run once it does.
+// Starts with the key held and nothing selected.
 class ItemCommandsTest : public EngineFixture {
 protected:
     void SetUp() override {
@@ -192,9 +192,7 @@ protected:
         if (HasFatalFailure()) return;
         engine->pickUpItem("box", "invKey", 1);
         engine->selectItem("invKey");
-        if (engine->selectedItemName_str() != "invKey") {
-            GTEST_SKIP() << "the inventory bar does not hold or select items yet";
-        }
+        ASSERT_EQ(engine->selectedItemName_str(), "invKey");
         engine->deselectItem();
         pass(60);
         fired();

@@ -256,6 +256,20 @@ protected:
         pass();
     }
 
+    // Fires the "command" elements of the XML as one callback of the box would, then passes
+    // until the engine falls idle again.
+    void batch(const std::string& commandsXml) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(("<callback>" + commandsXml + "</callback>").c_str()));
+        std::vector<pugi::xml_node> commands;
+        for (pugi::xml_node command : doc.child("callback").children("command")) {
+            commands.push_back(command);
+        }
+        engine->fireCommands(commands, entity("box"), entity("box"));
+        for (int i = 0; i < 600 && engine->isBusy(); ++i) pass();
+        ASSERT_FALSE(engine->isBusy());
+    }
+
     // The observed callbacks that fired since the last call (and forgets them).
     std::set<std::string> fired() {
         std::set<std::string> names;
