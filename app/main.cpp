@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "Main.h"
 #include "platform/sdl/CommandLine.h"
-#include "platform/sdl/PlaceholderStage.h"
 #include "platform/sdl/SdlApp.h"
+#include "platform/sdl/SdlWindow.h"
 
 namespace {
 
@@ -37,8 +38,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The game's root goes on the stage here; until it exists, a placeholder shows the platform.
-    auto app = platform::SdlApp::create(parsed.options, &platform::PlaceholderStage::build);
+    auto app = platform::SdlApp::create(parsed.options, [](platform::SdlApp& sdl) {
+        Main::start({sdl.stagePtr(), static_cast<double>(sdl.window().pixelWidth()),
+                     static_cast<double>(sdl.window().pixelHeight())});
+    });
     if (!app) return 1;
-    return app->run();
+    int status = app->run();
+    Main::destroy();
+    return status;
 }

@@ -230,15 +230,17 @@ void MainBase::dispose() {
     }
     saveGameData();
     removeSplash();
-    if (_assetManager) _assetManager->purge();
-    _assetManager.reset();
-    if (_musicManager) _musicManager->dispose();
-    if (_sfxManager) _sfxManager->dispose();
-    _musicManager.reset();
-    _sfxManager.reset();
+    // The screens go first: leaving the play screen stops the engine's sounds and hands its
+    // scenes back, which still reach the sound managers and the assets.
     if (_gameLogic) {
         _gameLogic->dispose();
         _gameLogic->removeFromParent();
     }
     _gameLogic.reset();
+    if (_musicManager) _musicManager->dispose();
+    if (_sfxManager) _sfxManager->dispose();
+    _musicManager.reset();
+    _sfxManager.reset();
+    if (_assetManager) _assetManager->purge();
+    _assetManager.reset();
 }
