@@ -1,3 +1,4 @@
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -287,6 +288,39 @@ TEST_F(ItemCommandsTest, ItemCommandsAddUseAndSwitch) {
     EXPECT_FALSE(held("invSword"));
     run(R"(<command name="useItem"><args item=""/></command>)");
     EXPECT_TRUE(held("invMasterKey"));
+}
+
+TEST_F(ItemCommandsTest, SelectUsesTheInvokersNameAndShiftsMoveTheBar) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<command name="selectItem"/>)"));
+    Command select;
+    select.init(doc.child("command"), held("invKey"), engine);
+    select.execute();
+    EXPECT_EQ(engine->selectedItemName_str(), "invKey");
+    run(R"(<command name="deselectItem"/>)", "gameEngine");
+    EXPECT_EQ(engine->selectedItemName_str(), "");
+
+    int offset = engine->inventory()->slotOffset();
+    run(R"(<command name="shiftItemsR"/>)", "gameEngine");
+    EXPECT_EQ(engine->inventory()->slotOffset(), offset + 1);
+    run(R"(<command name="shiftItemsL"/>)", "gameEngine");
+    run(R"(<command name="shiftItemsL"/>)", "gameEngine");
+    EXPECT_EQ(engine->inventory()->slotOffset(), offset - 1);
+}
+
+TEST_F(EntityCommandsTest, ShakeRunsForTheGivenFramesAndEndsAtHome) {
+    make(R"(<command name="shake"><args timeFrames="30"/></command>)", "gameEngine")->execute();
+    bool moved = false;
+    for (int i = 0; i < 29; ++i) {
+        pass();
+        moved = moved || engine->scenesLayer()->x() != 0 || engine->scenesLayer()->y() != 0;
+        EXPECT_LE(std::abs(engine->scenesLayer()->x()), 4);
+        EXPECT_LE(std::abs(engine->scenesLayer()->y()), 4);
+    }
+    EXPECT_TRUE(moved);
+    pass();
+    EXPECT_EQ(engine->scenesLayer()->x(), 0);
+    EXPECT_EQ(engine->scenesLayer()->y(), 0);
 }
 
 }  // namespace

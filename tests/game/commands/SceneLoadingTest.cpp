@@ -94,26 +94,30 @@ TEST_F(SceneLoadingTest, AConditionalNameIsSavedAsWrittenAndVisitedResolved) {
 }
 
 TEST_F(SceneLoadingTest, VisitClueUsesTheMessagesOfTheMapState) {
+    sfx.addSound("off", platform::Sound::fromBytes("RIFF off", device));
     struct Case {
         double mapPickedUp;
-        double volume;  // of the sound it plays: mapOnSfx or mapOffSfx
-    } cases[] = {{1, 0.5}, {0, 1}};
-    sfx.addSound("off", platform::Sound::fromBytes("RIFF off", device));
+        const char* sound;
+        const char* silent;
+    } cases[] = {{0, "off", "chimes"}, {1, "chimes", "off"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mapPickedUp);
+        sfx.stopSound("off");
+        sfx.stopSound("chimes");
         GameVars::instance().setVar(Enums::GAME_VAR_IS_MAP_PICKED_UP, c.mapPickedUp);
-        std::size_t playsBefore = device->plays().size();
+        data.tree.select_node("//scene[@name='test/clue_clue']").node().attribute("isVisited") =
+            "false";
         run(R"(<command name="visitClue"><args scene="test/clue_clue" mapOnSfx="chimes"
                 mapOnMessage="on_msg" mapOnAvatar="" mapOffSfx="off" mapOffMessage="off_msg"
                 mapOffAvatar="owl"/></command>)",
             "gameEngine");
-        ASSERT_EQ(device->plays().size(), playsBefore + 1);
-        EXPECT_EQ(engine->infoBar()->isActive(), true);
+        EXPECT_TRUE(sfx.isSoundPlaying(c.sound));
+        EXPECT_FALSE(sfx.isSoundPlaying(c.silent));
+        EXPECT_TRUE(engine->infoBar()->isActive());
+        // The clue is marked visited either way, never as the last visited scene.
         EXPECT_EQ(sceneAttr("test/clue_clue", "isVisited"), "true");
         EXPECT_EQ(scenesAttr("lastVisited"), "test/room");
     }
-    EXPECT_EQ(sfx.isSoundPlaying("chimes"), true);
-    EXPECT_EQ(sfx.isSoundPlaying("off"), true);
 }
 
 TEST_F(SceneLoadingTest, VisitHintMarksTheFirstHintOfThatMessageAndAlwaysTellsListeners) {
