@@ -148,6 +148,11 @@ INSTANTIATE_TEST_SUITE_P(
                 R"(<command name="loadScene" receiver="gameEngine"><args scene="game_var_is_demo==1?village/square:village/nowhere"/></command>)")),
             "no scene file for \"village/nowhere\""},
         SceneCase{
+            "conditionalOnUnknownVariable", "fixture/test",
+            scene(entityWith(
+                R"(<command name="conditional" receiver="this"><args expression="game_var_no_such==1"/></command>)")),
+            "\"game_var_no_such\" is not in gameVars.json"},
+        SceneCase{
             "statefulWithoutNode", "fixture/test",
             scene(
                 R"(<entity name="lever"><params pos="0,0"/><sprite type="spot"/><states><state name="up"/><state name="down"/></states></entity>)"),

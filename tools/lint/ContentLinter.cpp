@@ -534,6 +534,18 @@ void ContentLinter::lintCommand(SceneContext& ctx, const pugi::xml_node& command
             ctx.add(where, "no entity node \"" + arg("scene") + "\" / \"" + arg("entity") +
                                "\" in gameState.xml");
         }
+    } else if (name == "conditional") {
+        static const std::regex expression(R"(([A-Za-z0-9_]+)(<=|>=|\|\||&&|==|<|>)([0-9]+))");
+        std::smatch match;
+        const std::string text = arg("expression");
+        if (!std::regex_search(text, match, expression)) {
+            ctx.add(where, "the expression \"" + text + "\" has no variable, operator and number");
+        } else if (!gameVars_.value("perSession", nlohmann::json::object())
+                        .contains(match[1].str()) &&
+                   !gameVars_.value("perInstall", nlohmann::json::object())
+                        .contains(match[1].str())) {
+            ctx.add(where, "the game variable \"" + match[1].str() + "\" is not in gameVars.json");
+        }
     } else if (name == "setGameVar") {
         if (!gameVars_.value("perSession", nlohmann::json::object()).contains(arg("key")) &&
             !gameVars_.value("perInstall", nlohmann::json::object()).contains(arg("key"))) {
