@@ -10,12 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <pugixml.hpp>
 
 #include "core/GameEngine.h"
 #include "core/GameScene.h"
@@ -95,7 +94,8 @@ std::string makeScene(const std::string& dataDir) {
         docs.push_back(std::move(doc));
     }
     for (int i = 0; i < kEntities; ++i) {
-        pugi::xml_node entity = entities.append_copy(pool[static_cast<std::size_t>(i) % pool.size()]);
+        pugi::xml_node entity =
+            entities.append_copy(pool[static_cast<std::size_t>(i) % pool.size()]);
         if (i >= static_cast<int>(pool.size())) {
             entity.attribute("name") =
                 (std::string(entity.attribute("name").value()) + "_" + std::to_string(i)).c_str();

@@ -30,8 +30,8 @@ void playSfx(Command& command) {
     std::string sfx = command.arg("sfx");
     if (sfx.empty()) return;
     std::string volume = command.arg("volume");
-    GameEngine::instance()->playSfx(
-        sfx, volume.empty() ? 1.0 : platform::number_text::toNumber(volume));
+    GameEngine::instance()->playSfx(sfx,
+                                    volume.empty() ? 1.0 : platform::number_text::toNumber(volume));
 }
 
 void updateState(Command& command) {

@@ -1,8 +1,7 @@
 // The commands that act on the engine. They ignore their receiver.
 #include <cmath>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "Enums.h"
 #include "GameLogic.h"
@@ -20,7 +19,9 @@ namespace nt = platform::number_text;
 
 namespace {
 
-std::shared_ptr<GameEngine> engine() { return GameEngine::instance(); }
+std::shared_ptr<GameEngine> engine() {
+    return GameEngine::instance();
+}
 
 // The play time in whole minutes, cut towards zero; 0 before the game logic exists.
 double gameTimeMinutes() {
@@ -44,13 +45,21 @@ void Commands::logEvent(Command& command) {
     engine()->logEvent(command.arg("eventName"), properties);
 }
 
-void Commands::rateApp(Command&) { engine()->rateApp(); }
+void Commands::rateApp(Command&) {
+    engine()->rateApp();
+}
 
-void Commands::giftizMissionComplete(Command&) { engine()->giftizMissionComplete(); }
+void Commands::giftizMissionComplete(Command&) {
+    engine()->giftizMissionComplete();
+}
 
-void Commands::gotoUrl(Command& command) { engine()->gotoUrl(command.arg("url")); }
+void Commands::gotoUrl(Command& command) {
+    engine()->gotoUrl(command.arg("url"));
+}
 
-void Commands::setGameState(Command& command) { engine()->setGameState(command.arg("state")); }
+void Commands::setGameState(Command& command) {
+    engine()->setGameState(command.arg("state"));
+}
 
 void Commands::loadScene(Command& command) {
     platform::PropertyRecord args{{"scene", std::string()},
@@ -64,8 +73,8 @@ void Commands::loadScene(Command& command) {
 void Commands::playSfx(Command& command) {
     std::string sfx = command.arg("sfx");
     if (sfx.empty()) return;
-    double volume = nt::toNumber(command.arg("volume"));
     std::string volumeText = command.arg("volume");
+    double volume = nt::toNumber(volumeText);
     // A missing volume, or one that is not a number, plays at full volume.
     engine()->playSfx(sfx, volumeText.empty() || std::isnan(volume) ? 1.0 : volume);
 }
@@ -74,13 +83,19 @@ void Commands::showMessage(Command& command) {
     engine()->showMessage(command.arg("message"), command.arg("avatar"));
 }
 
-void Commands::completeGame(Command&) { engine()->completeGame(); }
-
-void Commands::shake(Command& command) {
-    engine()->shake(nt::toUint32(nt::toNumber(command.arg("timeFrames"))));
+void Commands::completeGame(Command&) {
+    engine()->completeGame();
 }
 
-void Commands::visitScene(Command& command) { engine()->visitScene(command.arg("scene"), false); }
+void Commands::shake(Command& command) {
+    // A negative count is no shake (wrapped to unsigned it would shake for days).
+    double frames = nt::toNumber(command.arg("timeFrames"));
+    engine()->shake(frames > 0 ? nt::toUint32(frames) : 0);
+}
+
+void Commands::visitScene(Command& command) {
+    engine()->visitScene(command.arg("scene"), false);
+}
 
 void Commands::visitClue(Command& command) {
     bool isMapPickedUp = GameVars::instance().getNumber(Enums::GAME_VAR_IS_MAP_PICKED_UP) == 1;
@@ -92,7 +107,9 @@ void Commands::visitClue(Command& command) {
     gameEngine->visitScene(command.arg("scene"), false);
 }
 
-void Commands::visitHint(Command& command) { engine()->visitHint(command.arg("hint")); }
+void Commands::visitHint(Command& command) {
+    engine()->visitHint(command.arg("hint"));
+}
 
 void Commands::visitSceneHint(Command& command) {
     engine()->visitSceneHint(command.arg("scene"), command.arg("hintLevel"));
@@ -116,17 +133,25 @@ void Commands::pickUpItem(Command& command) {
                          usesArg(command));
 }
 
-void Commands::shiftItemsR(Command&) { engine()->shiftItemsR(); }
+void Commands::shiftItemsR(Command&) {
+    engine()->shiftItemsR();
+}
 
-void Commands::shiftItemsL(Command&) { engine()->shiftItemsL(); }
+void Commands::shiftItemsL(Command&) {
+    engine()->shiftItemsL();
+}
 
 void Commands::selectItem(Command& command) {
     if (auto invoker = command.invoker()) engine()->selectItem(invoker->name());
 }
 
-void Commands::deselectItem(Command&) { engine()->deselectItem(); }
+void Commands::deselectItem(Command&) {
+    engine()->deselectItem();
+}
 
-void Commands::useItem(Command& command) { engine()->useItem(command.arg("item")); }
+void Commands::useItem(Command& command) {
+    engine()->useItem(command.arg("item"));
+}
 
 void Commands::switchItem(Command& command) {
     engine()->switchItem(command.arg("fromItem"), command.arg("toItem"), usesArg(command));

@@ -38,7 +38,9 @@ void fireResult(GameEntity& target, const std::shared_ptr<GameEntity>& self, con
                            self);
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 bool isNameChar(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
@@ -83,8 +85,8 @@ std::optional<bool> Commands::evalExpression(std::string_view expression,
         if (opLength == 0 || numberEnd == nameEnd + opLength) continue;
         std::string_view name = expression.substr(start, nameEnd - start);
         std::string_view op = expression.substr(nameEnd, opLength);
-        double number = nt::toNumber(expression.substr(nameEnd + opLength,
-                                                       numberEnd - nameEnd - opLength));
+        double number =
+            nt::toNumber(expression.substr(nameEnd + opLength, numberEnd - nameEnd - opLength));
         double value = gameVars.hasVar(name) ? gameVars.getNumber(name) : NAN;
         return compare(op, value, number);
     }
@@ -98,21 +100,24 @@ void Commands::showTouch(Command& command) {
 }
 
 void Commands::addToSequence(Command& command) {
-    if (auto target = entityReceiver(command)) GameEngine::instance()->addToSequence(target->name());
+    if (auto target = entityReceiver(command))
+        GameEngine::instance()->addToSequence(target->name());
 }
 
 void Commands::solveSequence(Command& command) {
     auto target = entityReceiver(command);
     if (!target) return;
-    bool solved = GameEngine::instance()->solveSequence(GameUtils::split(command.arg("entities"), ','));
+    bool solved =
+        GameEngine::instance()->solveSequence(GameUtils::split(command.arg("entities"), ','));
     fireResult(*target, target, command, solved);
 }
 
 void Commands::solvePuzzle(Command& command) {
     auto target = entityReceiver(command);
     if (!target) return;
-    bool solved = GameEngine::instance()->solvePuzzle(GameUtils::split(command.arg("entities"), ','),
-                                                      GameUtils::split(command.arg("states"), ','));
+    bool solved =
+        GameEngine::instance()->solvePuzzle(GameUtils::split(command.arg("entities"), ','),
+                                            GameUtils::split(command.arg("states"), ','));
     fireResult(*target, target, command, solved);
 }
 
@@ -155,7 +160,8 @@ void Commands::setAnim(Command& command) {
 }
 
 void Commands::setParams(Command& command) {
-    if (auto target = entityReceiver(command)) GameUtils::setProperties(*target, command.args_xml());
+    if (auto target = entityReceiver(command))
+        GameUtils::setProperties(*target, command.args_xml());
 }
 
 void Commands::tweenParams(Command& command) {

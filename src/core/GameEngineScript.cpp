@@ -1,9 +1,8 @@
 // The engine operations that scene scripts reach: game variables, sequences and puzzles,
 // inventory actions, hint levels, the map screen, analytics, rating and rewards.
 #include <cmath>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "Enums.h"
 #include "core/GameEngine.h"

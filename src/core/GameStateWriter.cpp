@@ -58,8 +58,7 @@ bool GameStateWriter::visitSceneHint(const pugi::xml_node& scenes, std::string_v
     return true;
 }
 
-pugi::xml_node GameStateWriter::readState(const pugi::xml_node& scenes,
-                                          std::string_view sceneName,
+pugi::xml_node GameStateWriter::readState(const pugi::xml_node& scenes, std::string_view sceneName,
                                           std::string_view entityName) {
     pugi::xml_node scene = findScene(scenes, sceneName);
     if (!scene) return {};

@@ -2,10 +2,9 @@
 
 #include <functional>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
-
-#include <pugixml.hpp>
 
 // Reads and writes the player's progress in the game-state tree: scene visits, hint visits,
 // hint levels and saved entity states. Works on the tree's "scenes" and "hints" nodes in place

@@ -103,12 +103,9 @@ TEST_F(EntityCommandsTest, ConditionalPicksACallbackByTheExpressionAndUsesTheInv
         double mapPickedUp;
         Names fired;
     } cases[] = {
-        {"game_var_is_map_picked_up==1", 1, {"cbA"}},
-        {"game_var_is_map_picked_up==1", 0, {"cbB"}},
-        {"game_var_is_map_picked_up<=0", 0, {"cbA"}},
-        {"game_var_is_map_picked_up<=0", 1, {"cbB"}},
-        {"game_var_is_map_picked_up", 1, {}},
-        {"", 1, {}},
+        {"game_var_is_map_picked_up==1", 1, {"cbA"}}, {"game_var_is_map_picked_up==1", 0, {"cbB"}},
+        {"game_var_is_map_picked_up<=0", 0, {"cbA"}}, {"game_var_is_map_picked_up<=0", 1, {"cbB"}},
+        {"game_var_is_map_picked_up", 1, {}},         {"", 1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.expression) + " with " + std::to_string(c.mapPickedUp));
@@ -160,8 +157,11 @@ TEST_F(EntityCommandsTest, TweenParamsRepeatsWithYoyoAndTakesTheNamedEase) {
     struct Case {
         const char* ease;
         double halfway;
-    } cases[] = {{"Linear.easeNone", 50}, {"Quad.easeOut", 75}, {"Nope.easeOut", 75},
-                 {"Linear", 75}, {"", 75}};
+    } cases[] = {{"Linear.easeNone", 50},
+                 {"Quad.easeOut", 75},
+                 {"Nope.easeOut", 75},
+                 {"Linear", 75},
+                 {"", 75}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ease);
         box->setX(0);

@@ -1,5 +1,3 @@
-#include "core/Commands.h"
-
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -7,6 +5,7 @@
 
 #include "EngineFixture.h"
 #include "Enums.h"
+#include "core/Commands.h"
 #include "core/GameInfoBar.h"
 #include "core/ImageAnim.h"
 #include "platform/display/DisplayObjectContainer.h"
@@ -18,16 +17,19 @@ using Names = std::set<std::string>;
 
 TEST(CommandsVocabulary, NamesAreExactlyTheVocabularyWithLetterCaseCounting) {
     const std::vector<std::string_view> expected = {
-        "logEvent",      "rateApp",       "giftizMissionComplete", "gotoUrl",
-        "setGameState",  "loadScene",     "playSfx",               "showMessage",
-        "completeGame",  "shake",         "visitScene",            "visitClue",
-        "visitHint",     "visitSceneHint", "updateState",          "writeState",
-        "setGameVar",    "pickUpItem",    "shiftItemsR",           "shiftItemsL",
-        "selectItem",    "deselectItem",  "useItem",               "switchItem",
-        "showTouch",     "addToSequence", "solveSequence",         "solvePuzzle",
-        "conditional",   "triggerCallback", "triggerFeedback",     "setState",
-        "setPrevState",  "setNextState",  "setAnim",               "setParams",
-        "tweenParams",   "unlock",        "open"};
+        "logEvent",        "rateApp",        "giftizMissionComplete",
+        "gotoUrl",         "setGameState",   "loadScene",
+        "playSfx",         "showMessage",    "completeGame",
+        "shake",           "visitScene",     "visitClue",
+        "visitHint",       "visitSceneHint", "updateState",
+        "writeState",      "setGameVar",     "pickUpItem",
+        "shiftItemsR",     "shiftItemsL",    "selectItem",
+        "deselectItem",    "useItem",        "switchItem",
+        "showTouch",       "addToSequence",  "solveSequence",
+        "solvePuzzle",     "conditional",    "triggerCallback",
+        "triggerFeedback", "setState",       "setPrevState",
+        "setNextState",    "setAnim",        "setParams",
+        "tweenParams",     "unlock",         "open"};
     EXPECT_EQ(Commands::commandNames(), expected);
     for (std::string_view name : expected) {
         SCOPED_TRACE(std::string(name));
@@ -49,15 +51,33 @@ TEST(CommandsExpression, FirstStretchOfNameOperatorNumberIsCompared) {
         const char* expression;
         std::optional<bool> expected;
     } cases[] = {
-        {"v==1", true},         {"v==2", false},          {"v<2", true},
-        {"v<1", false},         {"v>0", true},            {"v>1", false},
-        {"v<=1", true},         {"v<=0", false},          {"v>=1", true},
-        {"v>=2", false},        {"v||0", true},           {"zero||0", false},
-        {"v&&1", true},         {"v&&0", false},          {"zero<=0", true},
-        {"(v==1) and more", true}, {"x v==1 zero==1", true}, {"missing==0", false},
-        {"missing<5", false},   {"text==0", false},       {"v=1", std::nullopt},
-        {"v == 1", std::nullopt}, {"v==", std::nullopt},  {"==1", std::nullopt},
-        {"", std::nullopt},     {"v!=1", std::nullopt},   {"v==x1", std::nullopt},
+        {"v==1", true},
+        {"v==2", false},
+        {"v<2", true},
+        {"v<1", false},
+        {"v>0", true},
+        {"v>1", false},
+        {"v<=1", true},
+        {"v<=0", false},
+        {"v>=1", true},
+        {"v>=2", false},
+        {"v||0", true},
+        {"zero||0", false},
+        {"v&&1", true},
+        {"v&&0", false},
+        {"zero<=0", true},
+        {"(v==1) and more", true},
+        {"x v==1 zero==1", true},
+        {"missing==0", false},
+        {"missing<5", false},
+        {"text==0", false},
+        {"v=1", std::nullopt},
+        {"v == 1", std::nullopt},
+        {"v==", std::nullopt},
+        {"==1", std::nullopt},
+        {"", std::nullopt},
+        {"v!=1", std::nullopt},
+        {"v==x1", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expression);
@@ -105,9 +125,9 @@ TEST_F(VocabularyTest, EveryCommandDoesWhatItsRowSays) {
         {"setGameState", R"(<command name="setGameState"><args state="GameStateMap"/></command>)",
          "gameEngine", nullptr,
          [&] {
-             EXPECT_NE(std::find(engineEvents.begin(), engineEvents.end(),
-                                 Enums::EVT_SET_GAME_STATE_MAP),
-                       engineEvents.end());
+             EXPECT_NE(
+                 std::find(engineEvents.begin(), engineEvents.end(), Enums::EVT_SET_GAME_STATE_MAP),
+                 engineEvents.end());
          }},
         {"playSfx", R"(<command name="playSfx"><args sfx="chimes" volume="0.5"/></command>)",
          "this", nullptr,
@@ -132,13 +152,15 @@ TEST_F(VocabularyTest, EveryCommandDoesWhatItsRowSays) {
          [&] {
              // Deferred: applied when the engine falls idle after its next batch.
              EXPECT_EQ(engine->numStateCommands(), 1u);
-             EXPECT_EQ(engine->readState("test/room", "box").attribute("state").as_string(), std::string("s0"));
+             EXPECT_EQ(engine->readState("test/room", "box").attribute("state").as_string(),
+                       std::string("s0"));
          }},
         {"writeState",
          R"(<command name="writeState"><args scene="test/room" entity="box" state="s3"/></command>)",
          "gameEngine", nullptr,
          [&] {
-             EXPECT_EQ(engine->readState("test/room", "box").attribute("state").as_string(), std::string("s3"));
+             EXPECT_EQ(engine->readState("test/room", "box").attribute("state").as_string(),
+                       std::string("s3"));
          }},
         {"setGameVar", R"(<command name="setGameVar"><args key="door" val="1"/></command>)",
          "gameEngine", nullptr,
@@ -148,8 +170,9 @@ TEST_F(VocabularyTest, EveryCommandDoesWhatItsRowSays) {
          }},
         {"addToSequence", R"(<command name="addToSequence"/>)", "box", nullptr,
          [&] { EXPECT_EQ(engine->sequence_vec(), std::vector<std::string>{"box"}); }},
-        {"triggerCallback", R"(<command name="triggerCallback"><args callback="customCb"/></command>)",
-         "box", nullptr, [&] { EXPECT_EQ(fired(), Names{"customCb"}); }},
+        {"triggerCallback",
+         R"(<command name="triggerCallback"><args callback="customCb"/></command>)", "box", nullptr,
+         [&] { EXPECT_EQ(fired(), Names{"customCb"}); }},
         {"triggerFeedback",
          R"(<command name="triggerFeedback"><args feedback="invSwordCb"/></command>)", "box",
          nullptr,
@@ -164,13 +187,13 @@ TEST_F(VocabularyTest, EveryCommandDoesWhatItsRowSays) {
          }},
         {"setNextState", R"(<command name="setNextState"/>)", "box", nullptr,
          [&] { EXPECT_EQ(box->stateName(), "s1"); }},
-        {"setPrevState", R"(<command name="setPrevState"/>)", "box",
-         [&] { box->setState("s3"); },
+        {"setPrevState", R"(<command name="setPrevState"/>)", "box", [&] { box->setState("s3"); },
          [&] { EXPECT_EQ(box->stateName(), "s1"); }},  // the state's own "prevState"
         {"setAnim", R"(<command name="setAnim"><args anim="b"/></command>)", "box", nullptr,
          [&] { EXPECT_EQ(box->anim(), "b"); }},
-        {"setParams", R"(<command name="setParams"><args pos="5,6" nothing="1" alpha=""/></command>)",
-         "box", [&] { box->setAlpha(0.25); },
+        {"setParams",
+         R"(<command name="setParams"><args pos="5,6" nothing="1" alpha=""/></command>)", "box",
+         [&] { box->setAlpha(0.25); },
          [&] {
              EXPECT_EQ(box->x(), 5);
              EXPECT_EQ(box->y(), 6);
@@ -190,14 +213,13 @@ TEST_F(VocabularyTest, EveryCommandDoesWhatItsRowSays) {
 TEST_F(VocabularyTest, CommandsThatDoNothingLeaveTreeAndFilesAlone) {
     std::ostringstream before;
     data.tree.save(before);
-    for (const char* xml : {R"(<command name="gotoUrl"><args url="http://x"/></command>)",
-                            R"(<command name="completeGame"/>)",
-                            R"(<command name="giftizMissionComplete"/>)",
-                            R"(<command name="playSfx"><args sfx="" volume="1"/></command>)",
-                            R"(<command name="visitScene"/>)",
-                            R"(<command name="setGameVar"><args key="door" val="open"/></command>)",
-                            R"(<command name="shake"/>)",
-                            R"(<command name="showTouch"/>)"}) {
+    for (const char* xml :
+         {R"(<command name="gotoUrl"><args url="http://x"/></command>)",
+          R"(<command name="completeGame"/>)", R"(<command name="giftizMissionComplete"/>)",
+          R"(<command name="playSfx"><args sfx="" volume="1"/></command>)",
+          R"(<command name="visitScene"/>)",
+          R"(<command name="setGameVar"><args key="door" val="open"/></command>)",
+          R"(<command name="shake"/>)", R"(<command name="showTouch"/>)"}) {
         SCOPED_TRACE(xml);
         run(xml, "box");
     }

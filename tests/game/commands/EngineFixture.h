@@ -6,12 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
-#include <pugixml.hpp>
 
 #include "core/Command.h"
 #include "core/GameEngine.h"
@@ -94,9 +93,8 @@ inline constexpr const char* kGameState = R"(<gameState>
 // Callback names whose firing the tests observe: each sets the game variable "fired_" + name.
 inline const std::vector<std::string>& observedCallbacks() {
     static const std::vector<std::string> names = {
-        "succeededCb",     "failedCb",     "nullCb", "invSwordCb", "openSucceededCb",
-        "openFailedCb",    "customCb",     "cbA",    "cbB",        "goodCb",
-        "badCb",           "initCb"};
+        "succeededCb", "failedCb", "nullCb", "invSwordCb", "openSucceededCb", "openFailedCb",
+        "customCb",    "cbA",      "cbB",    "goodCb",     "badCb",           "initCb"};
     return names;
 }
 
@@ -112,19 +110,20 @@ inline std::string callbacksXml(const std::vector<std::string>& names) {
 
 // A scene with four entities in the states s0..s3 of the "box" entity's list.
 inline std::string roomXml() {
-    std::string box = "<entity name=\"box\"><params pos=\"10,20\" hit=\"0,0,40,40\"/>"
-                      "<sprite type=\"s\"/><states>"
-                      "<state name=\"s0\"><initParams anim=\"a\"/>" +
-                      callbacksXml(observedCallbacks()) +
-                      "<callback name=\"delayedCb\"><command name=\"setGameVar\" "
-                      "receiver=\"gameEngine\" delay=\"3\"><args key=\"delayed\" "
-                      "val=\"1\"/></command></callback>"
-                      "<callback name=\"chainCb\"><command name=\"triggerCallback\" "
-                      "receiver=\"this\"><args callback=\"delayedCb\"/></command></callback>"
-                      "<feedback name=\"invSwordCb\" anim=\"b\"/></state>"
-                      "<state name=\"s1\"/><state name=\"s2\"/>"
-                      "<state name=\"s3\"><initParams prevState=\"s1\"/></state>"
-                      "</states></entity>";
+    std::string box =
+        "<entity name=\"box\"><params pos=\"10,20\" hit=\"0,0,40,40\"/>"
+        "<sprite type=\"s\"/><states>"
+        "<state name=\"s0\"><initParams anim=\"a\"/>" +
+        callbacksXml(observedCallbacks()) +
+        "<callback name=\"delayedCb\"><command name=\"setGameVar\" "
+        "receiver=\"gameEngine\" delay=\"3\"><args key=\"delayed\" "
+        "val=\"1\"/></command></callback>"
+        "<callback name=\"chainCb\"><command name=\"triggerCallback\" "
+        "receiver=\"this\"><args callback=\"delayedCb\"/></command></callback>"
+        "<feedback name=\"invSwordCb\" anim=\"b\"/></state>"
+        "<state name=\"s1\"/><state name=\"s2\"/>"
+        "<state name=\"s3\"><initParams prevState=\"s1\"/></state>"
+        "</states></entity>";
     std::string digits;
     for (int i = 1; i <= 3; ++i) {
         digits += "<entity name=\"digit" + std::to_string(i) +
@@ -197,8 +196,8 @@ protected:
     }
 
     void writeScene(const std::string& name, const std::string& xml) {
-        std::filesystem::path path = std::filesystem::path(installDir) / GameEngine::SCENES_FOLDER /
-                                     (name + ".xml");
+        std::filesystem::path path =
+            std::filesystem::path(installDir) / GameEngine::SCENES_FOLDER / (name + ".xml");
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path) << xml;
     }
@@ -219,7 +218,7 @@ protected:
     void loadAndShow(const std::string& name) {
         engine->loadScene(name, GameEngine::TRANS_TYPE_CROSS_FADE, {"256", "192"});
         for (int i = 0; i < 20 && !(engine->isPlaying() && engine->scene() &&
-                                     engine->scene()->sceneName_str() == name);
+                                    engine->scene()->sceneName_str() == name);
              ++i) {
             pass();
         }

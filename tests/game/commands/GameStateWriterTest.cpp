@@ -1,10 +1,10 @@
-#include "core/GameStateWriter.h"
+#include <gtest/gtest.h>
 
 #include <map>
+#include <pugixml.hpp>
 #include <string>
 
-#include <gtest/gtest.h>
-#include <pugixml.hpp>
+#include "core/GameStateWriter.h"
 
 namespace {
 

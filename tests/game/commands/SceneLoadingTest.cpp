@@ -20,9 +20,9 @@ bool logged(const std::vector<std::string>& log, const std::string& part) {
 
 TEST_F(SceneLoadingTest, MalformedNamesAreRefusedBeforeAnythingChanges) {
     // A command waiting in the queue shows that the queue is left alone too.
-    engine->addCommand(make(
-        R"(<command name="setGameVar" delay="600"><args key="late" val="1"/></command>)",
-        "gameEngine"));
+    engine->addCommand(
+        make(R"(<command name="setGameVar" delay="600"><args key="late" val="1"/></command>)",
+             "gameEngine"));
     data.saves.clear();
     std::ostringstream before;
     data.tree.save(before);
@@ -146,17 +146,21 @@ TEST_F(SceneLoadingTest, SetGameVarSavesAtOnceAndIgnoresTextThatIsNoNumber) {
         const char* val;
         double expected;
         bool saved;
-    } cases[] = {{"1", 1, true}, {"", 0, true}, {"2.5", 2.5, true}, {"open", 0, false},
+    } cases[] = {{"1", 1, true},
+                 {"", 0, true},
+                 {"2.5", 2.5, true},
+                 {"open", 0, false},
                  {"Infinity", 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.val);
         GameVars::instance().setVar("door", 0.0);
         data.saves.clear();
         run(std::string("<command name=\"setGameVar\"><args key=\"door\" val=\"") + c.val +
-            "\"/></command>", "gameEngine");
+                "\"/></command>",
+            "gameEngine");
         EXPECT_EQ(GameVars::instance().getNumber("door"), c.expected);
-        EXPECT_EQ(data.saves, c.saved ? std::vector<std::string>{"gameVars"}
-                                      : std::vector<std::string>{});
+        EXPECT_EQ(data.saves,
+                  c.saved ? std::vector<std::string>{"gameVars"} : std::vector<std::string>{});
     }
 }
 
