@@ -123,7 +123,7 @@ TEST(WindowPlayTest, BootMenuPlayAndBackWithRealPointerEvents) {
     const std::string log = (work / "game.log").string();
     Child game({adventure, "--data", ADVENTURE_SOURCE_DATA, "--save-dir", (work / "save").string(),
                 "--size", "1024x600"},
-               log, {"DISPLAY=" + displayName, "SDL_AUDIODRIVER=dummy"});
+               log, {"DISPLAY=" + displayName, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
     ASSERT_TRUE(
         waitFor([&] { return readAll(log).find("initCompletedCb") != std::string::npos; }, 60))
         << "no start prompt:\n"
