@@ -1,74 +1,66 @@
 #include "core/Commands.h"
 
 #include <map>
-#include <memory>
 #include <string>
+#include <utility>
 
-#include "GameUtils.h"
-#include "core/GameEngine.h"
-#include "core/GameEntity.h"
-#include "platform/runtime/NumberText.h"
-#include "platform/runtime/Properties.h"
-
-namespace {
-
-// The receiver when it is an entity; commands on entities do nothing otherwise.
-std::shared_ptr<GameEntity> entityReceiver(Command& command) {
-    return std::dynamic_pointer_cast<GameEntity>(command.receiver());
-}
-
-void loadScene(Command& command) {
-    platform::PropertyRecord args{{"scene", std::string()},
-                                  {"trans", std::string(GameEngine::TRANS_TYPE_CROSS_FADE)},
-                                  {"transArgs", std::string("256,192")}};
-    if (command.args_xml()) GameUtils::setProperties(args, command.args_xml());
-    GameEngine::instance()->loadScene(args.text("scene"), args.text("trans"),
-                                      GameUtils::split(args.text("transArgs"), ','));
-}
-
-void playSfx(Command& command) {
-    std::string sfx = command.arg("sfx");
-    if (sfx.empty()) return;
-    std::string volume = command.arg("volume");
-    GameEngine::instance()->playSfx(sfx,
-                                    volume.empty() ? 1.0 : platform::number_text::toNumber(volume));
-}
-
-void updateState(Command& command) {
-    GameEngine::instance()->updateState(command.arg("scene"), command.arg("entity"),
-                                        command.arg("state"));
-}
-
-void writeState(Command& command) {
-    GameEngine::instance()->writeState(command.arg("scene"), command.arg("entity"),
-                                       command.arg("state"));
-}
-
-void triggerCallback(Command& command) {
-    if (auto target = entityReceiver(command)) {
-        target->triggerCallback(command.arg("callback"), command.invoker());
-    }
-}
-
-void setState(Command& command) {
-    if (auto target = entityReceiver(command)) target->setState(command.arg("state"), true);
-}
-
-const std::map<std::string, Command::Fn, std::less<>>& table() {
-    static const std::map<std::string, Command::Fn, std::less<>> commands = {
+const std::vector<Commands::Entry>& Commands::vocabulary() {
+    static const std::vector<Entry> entries = {
+        {"logEvent", logEvent},
+        {"rateApp", rateApp},
+        {"giftizMissionComplete", giftizMissionComplete},
+        {"gotoUrl", gotoUrl},
+        {"setGameState", setGameState},
         {"loadScene", loadScene},
         {"playSfx", playSfx},
+        {"showMessage", showMessage},
+        {"completeGame", completeGame},
+        {"shake", shake},
+        {"visitScene", visitScene},
+        {"visitClue", visitClue},
+        {"visitHint", visitHint},
+        {"visitSceneHint", visitSceneHint},
         {"updateState", updateState},
         {"writeState", writeState},
+        {"setGameVar", setGameVar},
+        {"pickUpItem", pickUpItem},
+        {"shiftItemsR", shiftItemsR},
+        {"shiftItemsL", shiftItemsL},
+        {"selectItem", selectItem},
+        {"deselectItem", deselectItem},
+        {"useItem", useItem},
+        {"switchItem", switchItem},
+        {"showTouch", showTouch},
+        {"addToSequence", addToSequence},
+        {"solveSequence", solveSequence},
+        {"solvePuzzle", solvePuzzle},
+        {"conditional", conditional},
         {"triggerCallback", triggerCallback},
+        {"triggerFeedback", triggerFeedback},
         {"setState", setState},
+        {"setPrevState", setPrevState},
+        {"setNextState", setNextState},
+        {"setAnim", setAnim},
+        {"setParams", setParams},
+        {"tweenParams", tweenParams},
+        {"unlock", unlock},
+        {"open", open},
     };
-    return commands;
+    return entries;
 }
 
-}  // namespace
-
 Command::Fn Commands::getCommand(std::string_view commandName_str) {
-    auto it = table().find(commandName_str);
-    return it == table().end() ? Command::Fn() : it->second;
+    static const std::map<std::string, Command::Fn, std::less<>> table = [] {
+        std::map<std::string, Command::Fn, std::less<>> byName;
+        for (const auto& [name, fn] : vocabulary()) byName.emplace(std::string(name), fn);
+        return byName;
+    }();
+    auto it = table.find(commandName_str);
+    return it == table.end() ? Command::Fn() : it->second;
+}
+
+std::vector<std::string_view> Commands::commandNames() {
+    std::vector<std::string_view> names;
+    for (const auto& entry : vocabulary()) names.push_back(entry.first);
+    return names;
 }
