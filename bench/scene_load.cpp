@@ -200,12 +200,12 @@ void BM_BareParseAndDecode(benchmark::State& state) {
 BENCHMARK(BM_BareParseAndDecode)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
-    ->Repetitions(5)
+    ->Repetitions(9)
     ->UseRealTime();
 BENCHMARK(BM_EngineSceneLoad)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
-    ->Repetitions(5)
+    ->Repetitions(9)
     ->UseRealTime();
 
 class FigureReporter : public benchmark::ConsoleReporter {
