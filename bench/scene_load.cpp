@@ -197,16 +197,18 @@ void BM_BareParseAndDecode(benchmark::State& state) {
     }
 }
 
+// Both sides run on the main thread only; process CPU time is less moved than wall time by
+// other load on the machine. Repetitions of the two sides interleave.
 BENCHMARK(BM_BareParseAndDecode)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(9)
-    ->UseRealTime();
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_EngineSceneLoad)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.5)
     ->Repetitions(9)
-    ->UseRealTime();
+    ->MeasureProcessCPUTime();
 
 class FigureReporter : public benchmark::ConsoleReporter {
 public:
@@ -214,7 +216,7 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
             bool isEngine = run.benchmark_name().find("Engine") != std::string::npos;
-            (isEngine ? engine : bare).push_back(run.GetAdjustedRealTime());
+            (isEngine ? engine : bare).push_back(run.GetAdjustedCPUTime());
         }
         ConsoleReporter::ReportRuns(runs);
     }
