@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "core/GameEngine.h"
 #include "tests/support/GameStart.h"
 #include "tests/support/Harness.h"
 
@@ -14,6 +15,7 @@ namespace {
 // rings, every hint is done and the village wakes at dawn. It guards the scene scripts, the
 // game-state tree and the art's touch rectangles together.
 TEST(Walkthrough, FinishesTheStory) {
+    GameEngine::resetForTests();
     test_support::Harness::Options options;
     options.scriptFile = std::string(ADVENTURE_SOURCE_DIR) + "/content/walkthrough.txt";
     options.start = [](platform::SdlApp& app) { test_support::GameStart::start(app); };
@@ -45,6 +47,7 @@ TEST(Walkthrough, FinishesTheStory) {
         "done");
     harness.reset();
     test_support::GameStart::reset();
+    GameEngine::resetForTests();  // the engine keeps the services of the game it played
 }
 
 }  // namespace
