@@ -1,6 +1,7 @@
 #include "tests/support/GameStart.h"
 
 #include "Main.h"
+#include "core/GameEngine.h"
 #include "infra/data/GameVars.h"
 #include "infra/managers/LocaleManager.h"
 #include "infra/managers/SoundManager.h"
@@ -20,6 +21,7 @@ void GameStart::start(platform::SdlApp& app) {
 
 void GameStart::reset() {
     Main::resetForTests();
+    GameEngine::resetForTests();
     GameDataAir::resetForTests();
     GameAssetsAir::resetForTests();
     GiftizFake::resetForTests();
