@@ -245,12 +245,15 @@ void GameInventory::rearrangeItems(bool isAnim, bool isStaggered) {
         const int slot = i + _slotOffset;
         const SlotInfo& info = slotOf(i);
         const bool isCenter = slot >= FIRST_CENTER_SLOT && slot <= LAST_CENTER_SLOT;
+        // A closed bar moves its items but keeps them hidden: a scripted shift while the bar
+        // is closed would otherwise leave items floating over the scene without the bar.
+        const double alpha = !isOpened_ ? 0 : isCenter ? 1 : 0.375;
         tweenTo(itemAt(i), 6,
                 {{"x", info.x},
                  {"y", 0},
                  {"scaleX", info.scale * SLOT_SCALE},
                  {"scaleY", info.scale * SLOT_SCALE},
-                 {"alpha", isCenter ? 1 : 0.375}},
+                 {"alpha", alpha}},
                 isAnim, isStaggered ? 2 * i : 0);
     }
     _isPrevEnabled = _slotOffset < FIRST_CENTER_SLOT;
