@@ -31,41 +31,11 @@
 #include "platform/services/BackendService.h"
 #include "platform/services/RatePrompt.h"
 #include "platform/tween/Juggler.h"
+#include "tests/support/EngineTestBase.h"
 
 namespace commands_test {
 
-// The save-data service in memory: the tree of the test and a record of every save.
-class FakeGameData final : public IGameData {
-public:
-    std::string gameName_str() const override { return "test"; }
-    std::string gameVersion_str() const override { return "1.0"; }
-    const nlohmann::json& gameConfig_obj() const override { return config_; }
-    nlohmann::json& gameVars_obj() override { return vars_; }
-    pugi::xml_document& gameState_xml() override { return tree; }
-    void dispose() override {}
-    void init(platform::AssetManager*) override {}
-    pugi::xml_document& resetGameState(double) override { return tree; }
-    pugi::xml_document& loadGameState() override { return tree; }
-    bool saveGameState() override {
-        saves.push_back("gameState");
-        return true;
-    }
-    void deleteGameState() override {}
-    nlohmann::json& resetGameVars(double) override { return vars_; }
-    nlohmann::json& loadGameVars() override { return vars_; }
-    bool saveGameVars() override {
-        saves.push_back("gameVars");
-        return true;
-    }
-    void deleteGameVars() override {}
-
-    pugi::xml_document tree;
-    std::vector<std::string> saves;
-
-private:
-    nlohmann::json config_ = nlohmann::json::object();
-    nlohmann::json vars_ = nlohmann::json::object();
-};
+using test_support::FakeGameData;
 
 // The tree every engine test starts from.
 inline constexpr const char* kGameState = R"(<gameState>
@@ -152,14 +122,10 @@ inline constexpr const char* kInventory = R"(<scene><sprites>
 // A started engine on a virtual clock with an in-memory save service, a fake audio device, an
 // install folder of its own with the scene files "test/room" and "test/other", and the scene
 // "test/room" shown. Every global is put back in TearDown.
-class EngineFixture : public ::testing::Test {
+class EngineFixture : public test_support::EngineTestBase {
 protected:
     void SetUp() override {
-        platform::Clocks::install(&clock, &clock);
-        platform::setLogSink([this](std::string_view line) { log.emplace_back(line); });
-        char pattern[] = "/tmp/commands_test_XXXXXX";
-        installDir = mkdtemp(pattern);
-        platform::FileStore::instance().setInstallDir(installDir);
+        EngineTestBase::SetUp();
         writeScene("test/room", roomXml());
         writeScene("test/other", roomXml());
 
@@ -180,26 +146,8 @@ protected:
     void TearDown() override {
         engine->dispose();
         engine.reset();
-        GameEngine::resetForTests();
         sfx.dispose();
-        platform::Juggler::resetForTests();
-        platform::TaskQueue::resetForTests();
-        platform::AudioDevice::resetForTests();
-        platform::BackendService::resetForTests();
-        platform::RatePrompt::resetForTests();
-        platform::ErrorHub::resetForTests();
-        GameVars::resetForTests();
-        platform::FileStore::resetForTests();
-        platform::setLogSink({});
-        platform::Clocks::install(nullptr, nullptr);
-        std::filesystem::remove_all(installDir);
-    }
-
-    void writeScene(const std::string& name, const std::string& xml) {
-        std::filesystem::path path =
-            std::filesystem::path(installDir) / GameEngine::SCENES_FOLDER / (name + ".xml");
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << xml;
+        EngineTestBase::TearDown();
     }
 
     // One loop pass: due tasks, then (while the engine plays) the engine's pass, then tweens.
@@ -290,10 +238,7 @@ protected:
         return data.tree.child("gameState").child("scenes").attribute(name).value();
     }
 
-    platform::VirtualClock clock{0};
-    std::vector<std::string> log;
-    std::string installDir;
-    FakeGameData data;
+    std::vector<std::string>& log = logs;  // the name the suites of this fixture use
     platform::AssetManager assets{2};
     std::shared_ptr<platform::FakeAudioDevice> device =
         std::make_shared<platform::FakeAudioDevice>(8);

@@ -26,78 +26,27 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/tween/Juggler.h"
+#include "tests/support/EngineTestBase.h"
 
 namespace engine_test {
 
-// Save data in memory: a game-state tree given by the test and counted saves.
-class FakeGameData final : public IGameData {
-public:
-    std::string gameName_str() const override { return "test"; }
-    std::string gameVersion_str() const override { return "1"; }
-    const nlohmann::json& gameConfig_obj() const override { return config_; }
-    nlohmann::json& gameVars_obj() override { return vars_; }
-    pugi::xml_document& gameState_xml() override { return state_; }
-    void dispose() override {}
-    void init(platform::AssetManager*) override {}
-    pugi::xml_document& resetGameState(double) override { return state_; }
-    pugi::xml_document& loadGameState() override { return state_; }
-    bool saveGameState() override {
-        saves.push_back("gameState");
-        return true;
-    }
-    void deleteGameState() override {}
-    nlohmann::json& resetGameVars(double) override { return vars_; }
-    nlohmann::json& loadGameVars() override { return vars_; }
-    bool saveGameVars() override {
-        saves.push_back("gameVars");
-        return true;
-    }
-    void deleteGameVars() override {}
-
-    std::vector<std::string> saves;
-
-private:
-    nlohmann::json config_ = nlohmann::json::object();
-    nlohmann::json vars_ = nlohmann::json::object();
-    pugi::xml_document state_;
-};
+using test_support::FakeGameData;
 
 // A fresh engine on fake save data, with scene files in a temporary install folder. Loops are
 // stepped by hand: loop passes run the task queue, frames dispatch "enterFrame" to the engine
 // and advance the tweens.
-class CoreEngineFixture : public ::testing::Test {
+class CoreEngineFixture : public test_support::EngineTestBase {
 protected:
     void SetUp() override {
-        platform::Clocks::install(&clock_, &clock_);
-        resetSingletons();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("engine_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-        platform::FileStore::instance().setInstallDir(dir_.string());
+        EngineTestBase::SetUp();
         errorSubscription_ = platform::ErrorHub::instance().subscribe(
             [this](const std::string& message) { errors.push_back(message); });
-        platform::setLogSink([this](std::string_view line) { logs.emplace_back(line); });
         GameVars::instance().setVar("game_var_padding_y", 96.0);
     }
 
     void TearDown() override {
         engine().dispose();
-        resetSingletons();
-        platform::setLogSink({});
-        platform::Clocks::install(nullptr, nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
-    static void resetSingletons() {
-        GameEngine::resetForTests();
-        platform::Juggler::resetForTests();
-        platform::TaskQueue::resetForTests();
-        platform::ErrorHub::resetForTests();
-        platform::FileStore::resetForTests();
-        GameVars::resetForTests();
-        LocaleManager::resetForTests();
+        EngineTestBase::TearDown();
     }
 
     GameEngine& engine() { return *GameEngine::instance(); }
@@ -129,17 +78,11 @@ protected:
                                   }));
     }
 
-    void writeScene(const std::string& name, const std::string& xml) {
-        auto path = dir_ / "game_data" / "scenes" / (name + ".xml");
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << xml;
-    }
-
     // Loop passes: due tasks (loads) run, no display frame.
     void pump(int passes = 4) {
         for (int i = 0; i < passes; ++i) {
-            clock_.advance(1000.0 / 60);
-            platform::TaskQueue::main().runDue(clock_.nowMs());
+            clock.advance(1000.0 / 60);
+            platform::TaskQueue::main().runDue(clock.nowMs());
         }
     }
 
@@ -170,15 +113,11 @@ protected:
         return engine().readState(scene, entity).attribute("state").value();
     }
 
-    FakeGameData data;
     std::vector<std::string> uiEvents;
     std::vector<std::string> errors;
-    std::vector<std::string> logs;
 
 private:
-    platform::VirtualClock clock_;
     std::unique_ptr<platform::AssetManager> assets_;
-    std::filesystem::path dir_;
     int errorSubscription_ = 0;
 };
 
