@@ -486,7 +486,7 @@ void GameEngine::sceneCompleteCb(platform::Event& event) {
     _currScene->setVisible(true);
     play();
     moveInScene();
-    if (_inventory) _inventory->close(false);
+    if (_inventory) _inventory->close();
 }
 
 void GameEngine::moveInScene() {

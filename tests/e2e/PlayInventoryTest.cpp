@@ -105,6 +105,28 @@ TEST_F(PlayInventoryTest, PickingUpTheMapOpensTheBarWithTheItemDrawn) {
     EXPECT_TRUE(samePixel(harness->pixel(MAP_PX, MAP_PY), mapBefore));
 }
 
+// Walking on with the bar open: the bar closes when the next scene has come in, its items fading
+// out with the background rather than vanishing under it.
+TEST_F(PlayInventoryTest, TheNextSceneClosesTheOpenBarWithItsFade) {
+    harness->tap(BARREL_X, BARREL_Y);
+    harness->step(60);
+    GameInventory& inv = *engine->inventory();
+    ASSERT_TRUE(inv.isOpened());
+    harness->tap(484, 174);  // the path east
+    int frames = 0;
+    while (inv.isOpened() && frames < 300) {
+        harness->step();
+        ++frames;
+    }
+    ASSERT_FALSE(inv.isOpened());
+    EXPECT_EQ(engine->scene()->sceneName_str(), "woods/path");
+    EXPECT_TRUE(inv.itemAt(0)->visible());
+    EXPECT_GT(inv.itemAt(0)->alpha(), 0);
+    harness->step(40);
+    EXPECT_FALSE(inv.itemAt(0)->visible());
+    EXPECT_FALSE(inv.bck_img()->visible());
+}
+
 // The ending scene scrolls the bar by script while it is closed.
 TEST_F(PlayInventoryTest, TheEndingsScriptedShiftsLeaveTheClosedBarHidden) {
     harness->tap(BARREL_X, BARREL_Y);

@@ -280,4 +280,25 @@ TEST_F(GameInventoryTest, ScriptedShiftsStayWithinTheSlots) {
     EXPECT_DOUBLE_EQ(inv.itemAt(1)->scaleX(), 0);
 }
 
+TEST_F(GameInventoryTest, ShiftsOfAClosedBarKeepItsItemsHidden) {
+    GameInventory& inv = restore({{"inv0", 1}, {"inv1", 1}});
+    inv.shiftItemsR();
+    pass(20);
+    inv.shiftItemsL();
+    pass(20);
+    EXPECT_FALSE(inv.isOpened());
+    for (int i = 0; i < inv.numItems(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(inv.itemAt(i)->visible());
+        EXPECT_DOUBLE_EQ(inv.itemAt(i)->x(), inv.slotOf(i).x);
+    }
+
+    // Opening afterwards shows them where the shifts left them.
+    engine->openInventory();
+    pass(40);
+    EXPECT_TRUE(inv.itemAt(1)->visible());
+    EXPECT_DOUBLE_EQ(inv.itemAt(1)->alpha(), 1);
+    EXPECT_DOUBLE_EQ(inv.itemAt(1)->x(), -80);
+}
+
 }  // namespace
