@@ -1,7 +1,6 @@
 #include "infra/uiStar/UiSlider.h"
 
 #include <cmath>
-#include <stdexcept>
 
 #include "infra/uiStar/UiButton.h"
 #include "infra/uiStar/UiTrackFill.h"
@@ -10,27 +9,9 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NumberText.h"
 
-namespace {
-
-std::shared_ptr<platform::Image> trackImage(const std::shared_ptr<platform::TextureAtlas>& atlas,
-                                            const std::vector<std::string>& parts,
-                                            std::size_t index) {
-    const std::string name = index < parts.size() ? parts[index] : std::string();
-    std::shared_ptr<platform::Texture> texture = atlas ? atlas->getTexture(name) : nullptr;
-    if (!texture) throw std::runtime_error("UiSlider: no texture '" + name + "' in the skin");
-    return std::make_shared<platform::Image>(std::move(texture));
-}
-
-}  // namespace
-
 UiSlider::UiSlider(std::shared_ptr<platform::TextureAtlas> skin_txtr,
                    std::vector<std::string> skinPartNames_vec)
-    : UiComponent(skin_txtr, skinPartNames_vec) {
-    _empty_img = trackImage(_skin_txtr, skinPartNames_vec, 1);
-    _full_img = trackImage(_skin_txtr, skinPartNames_vec, 2);
-    addChild(_empty_img);
-    addChild(_full_img);
-
+    : UiTrack(skin_txtr, skinPartNames_vec, 1, "UiSlider") {
     const std::string thumbStrip = skinPartNames_vec.empty() ? "" : skinPartNames_vec[0];
     const std::string thumbIcon = skinPartNames_vec.size() > 3 ? skinPartNames_vec[3] : "empty";
     _thumb_btn = std::make_shared<UiButton>(_skin_txtr, std::vector{thumbStrip, thumbIcon});
@@ -49,18 +30,6 @@ void UiSlider::init() {
                                  platform::EventHandler(this, &UiSlider::thumbTriggeredCb));
 }
 
-void UiSlider::setWidth(double v) {
-    _empty_img->setWidth(v);
-    _full_img->setWidth(v);
-    redraw();
-}
-
-void UiSlider::setHeight(double v) {
-    _empty_img->setHeight(v);
-    _full_img->setHeight(v);
-    redraw();
-}
-
 double UiSlider::thumbBtnW() const {
     return _thumb_btn->width();
 }
@@ -72,16 +41,6 @@ double UiSlider::thumbBtnH() const {
 }
 void UiSlider::setThumbBtnH(double v) {
     _thumb_btn->setHeight(v);
-}
-
-void UiSlider::setPadding(double v) {
-    _padding = v;
-    redraw();
-}
-
-void UiSlider::setMaxVal(double v) {
-    _maxVal = v;
-    redraw();
 }
 
 void UiSlider::setStepVal(double v) {
@@ -97,17 +56,6 @@ void UiSlider::setHoverable(bool isHoverable) {
     if (isHoverable == _isHoverable) return;
     _isHoverable = isHoverable;
     _thumb_btn->setIsHoverable(isHoverable);
-}
-
-void UiSlider::redraw() {
-    if (_align_str == ALIGN_TOP_LEFT) {
-        setPivotX(0);
-        setPivotY(0);
-    } else {
-        if (scaleX() != 0) setPivotX(0.5 * _empty_img->width() / scaleX());
-        if (scaleY() != 0) setPivotY(0.5 * _empty_img->height() / scaleY());
-    }
-    applyValue(_value, true, true);
 }
 
 bool UiSlider::hasTravel() const {
@@ -156,9 +104,7 @@ void UiSlider::dispose() {
         _thumb_btn->removeFromParent();
         _thumb_btn->dispose();
     }
-    if (_empty_img) _empty_img->removeFromParent(true);
-    if (_full_img) _full_img->removeFromParent(true);
-    UiComponent::dispose();
+    UiTrack::dispose();
 }
 
 const platform::PropertyClass& UiSlider::classProperties() {

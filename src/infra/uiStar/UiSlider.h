@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "infra/uiStar/UiComponent.h"
+#include "infra/uiStar/UiTrack.h"
 
 namespace platform {
 class Event;
-class Image;
-}  // namespace platform
+}
 
 class UiButton;
 
@@ -18,37 +17,23 @@ class UiButton;
 // dragging or, when not live, on a release over the thumb. The arithmetic uses a fixed track
 // of 256 stage units whatever width is set. Parts: thumb strip, empty track, full track and
 // an optional thumb icon ("empty" when none). Throws std::runtime_error for a missing part.
-class UiSlider : public UiComponent {
+class UiSlider : public UiTrack {
 public:
-    static constexpr double SLIDER_W = 256;
-    static constexpr double SLIDER_H = 32;
-
     UiSlider(std::shared_ptr<platform::TextureAtlas> skin_txtr,
              std::vector<std::string> skinPartNames_vec);
-
-    // Both track images, then redraw.
-    void setWidth(double v) override;
-    void setHeight(double v) override;
 
     double thumbBtnW() const;
     void setThumbBtnW(double v);
     double thumbBtnH() const;
     void setThumbBtnH(double v);
-    double padding() const { return _padding; }
-    void setPadding(double v);
-    double maxVal() const { return _maxVal; }
-    void setMaxVal(double v);
     double stepVal() const { return _stepVal; }
     void setStepVal(double v);
-    double value() const { return _value; }
     // Sets the value silently (no "change"); a value past maxVal is kept as it is.
-    void setValue(double v);
+    void setValue(double v) override;
     bool isLiveUpdate() const { return _isLiveUpdate; }
     void setIsLiveUpdate(bool v) { _isLiveUpdate = v; }
 
     const std::shared_ptr<UiButton>& thumb_btn() const { return _thumb_btn; }
-    const std::shared_ptr<platform::Image>& full_img() const { return _full_img; }
-    const std::shared_ptr<platform::Image>& empty_img() const { return _empty_img; }
 
     void dispose() override;
 
@@ -57,7 +42,6 @@ public:
 
 protected:
     void init() override;
-    void redraw() override;
     void setHoverable(bool isHoverable) override;
 
     void applyValue(double v, bool isForced, bool isSilent);
@@ -68,14 +52,7 @@ protected:
     void thumbTouchCb(platform::Event& evt);
     void thumbTriggeredCb(platform::Event& evt);
 
-    std::shared_ptr<platform::Image> _empty_img;
-    std::shared_ptr<platform::Image> _full_img;
     std::shared_ptr<UiButton> _thumb_btn;
-    double _value = -1;
-    double _sliderW = SLIDER_W;
-    double _sliderH = SLIDER_H;
-    double _padding = 0;
-    double _maxVal = 100;
     double _stepVal = 0.01;
     bool _isLiveUpdate = true;
 };
