@@ -38,7 +38,9 @@ std::string makeTempFolder() {
 
 Harness::Harness() : Harness(Options{}) {}
 
-Harness::Harness(Options options) : saveDir_(makeTempFolder()) {
+Harness::Harness(Options options)
+    : saveDir_(options.saveDir.empty() ? makeTempFolder() : options.saveDir),
+      ownsSaveDir_(options.saveDir.empty()) {
     resetSingletons();
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     platform::SdlApp::Options app;
@@ -56,7 +58,7 @@ Harness::~Harness() {
     app_.reset();
     resetSingletons();
     std::error_code ec;
-    if (!saveDir_.empty()) std::filesystem::remove_all(saveDir_, ec);
+    if (ownsSaveDir_ && !saveDir_.empty()) std::filesystem::remove_all(saveDir_, ec);
 }
 
 void Harness::resetSingletons() {

@@ -16,14 +16,17 @@ class Stage;
 namespace test_support {
 
 // The program headless in this process: SDL's offscreen renderer, the virtual clock, the dummy
-// audio driver and a fresh temporary save folder (removed afterwards). Platform singletons are
-// reset when it starts and when it ends, so each test starts from fresh ones. One at a time.
+// audio driver and a save folder: a fresh temporary one (removed afterwards) unless the test
+// names one (kept, so that a later harness plays on from what this one saved). Platform
+// singletons are reset when it starts and when it ends, so each test starts from fresh ones.
+// One at a time.
 class Harness {
 public:
     struct Options {
         int width = 1024;  // window pixels
         int height = 600;
         std::string dataDir = ADVENTURE_SOURCE_DATA;
+        std::string saveDir;     // empty: a fresh temporary folder
         std::string scriptFile;  // input to replay, as the executable's --script
         bool keepRunningUnfocused = false;
         // Puts what the test needs on the stage; none leaves the stage empty.
@@ -63,6 +66,7 @@ private:
     static void resetSingletons();
 
     std::string saveDir_;
+    bool ownsSaveDir_ = false;
     std::unique_ptr<platform::SdlApp> app_;
     std::vector<std::uint8_t> frame_;  // the last capture, until the next step
 };
