@@ -1,14 +1,19 @@
 #include "platform/assets/AssetLoadJob.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <pugixml.hpp>
 
 #include "platform/assets/AssetStore.h"
+#include "platform/assets/AssetWorkers.h"
 #include "platform/assets/ImageDecoder.h"
 #include "platform/display/BitmapFont.h"
 #include "platform/display/Texture.h"
 #include "platform/display/TextureAtlas.h"
+#include "platform/media/AudioDevice.h"
 #include "platform/media/Sound.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
@@ -44,14 +49,131 @@ std::optional<std::string> readTextureBytes(const std::string& fullPath, const A
     return bytes;
 }
 
+// How many files the worker threads may be ahead of the main thread: enough to keep them busy
+// through a pass and its frame, few enough to bound the decoded pixels held waiting.
+constexpr std::size_t kFilesAhead = 24;
+
 }  // namespace
+
+// One file read and decoded, everything but its entry into the store.
+struct AssetLoadJob::Prepared {
+    std::optional<std::string> bytes;  // the file read (for a texture: the picture's file)
+    std::shared_ptr<Texture> texture;
+    std::shared_ptr<pugi::xml_document> xml;
+    std::optional<nlohmann::json> json;
+    std::unique_ptr<AudioDevice::DecodedSound> sound;
+    std::vector<std::string> logLines;  // logged while preparing, written when it is stored
+};
+
+// The results of the worker threads, shared with them: the job may end before they do.
+struct AssetLoadJob::Batch {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::optional<Prepared>> results;
+    int running = 0;
+    bool stopped = false;
+};
 
 AssetLoadJob::AssetLoadJob(std::vector<AssetEntry> entries, Settings settings,
                            std::uint64_t generation, std::function<void(double)> onProgress)
     : entries_(std::move(entries)),
       settings_(std::move(settings)),
       generation_(generation),
-      onProgress_(std::move(onProgress)) {}
+      onProgress_(std::move(onProgress)),
+      batch_(std::make_shared<Batch>()) {
+    if (AudioDevice::current()->decodesOnAnyThread()) audio_ = AudioDevice::current();
+    batch_->results.resize(entries_.size());
+    postAhead();
+}
+
+AssetLoadJob::~AssetLoadJob() {
+    // What the workers made is freed here, on the main thread, like every other asset.
+    std::vector<std::optional<Prepared>> left;
+    std::unique_lock lock(batch_->mutex);
+    batch_->stopped = true;
+    batch_->changed.wait(lock, [this] { return batch_->running == 0; });
+    left = std::move(batch_->results);
+    batch_->results.clear();
+}
+
+void AssetLoadJob::postAhead() {
+    AssetWorkers& workers = AssetWorkers::shared();
+    if (workers.threadCount() == 0) return;
+    const std::size_t end = std::min(entries_.size(), next_ + kFilesAhead);
+    for (; posted_ < end; ++posted_) {
+        workers.post([batch = batch_, entry = entries_[posted_], settings = settings_,
+                      audio = audio_, index = posted_] {
+            {
+                std::lock_guard lock(batch->mutex);
+                if (batch->stopped) return;
+                ++batch->running;
+            }
+            Prepared prepared = prepare(entry, settings, audio);
+            {
+                std::lock_guard lock(batch->mutex);
+                batch->results[index] = std::move(prepared);
+                --batch->running;
+            }
+            batch->changed.notify_all();
+        });
+    }
+}
+
+AssetLoadJob::Prepared AssetLoadJob::takePrepared(std::size_t index) {
+    if (index >= posted_) return prepare(entries_[index], settings_, audio_);
+    std::unique_lock lock(batch_->mutex);
+    batch_->changed.wait(lock, [&] { return batch_->results[index].has_value(); });
+    Prepared prepared = std::move(*batch_->results[index]);
+    batch_->results[index].reset();
+    return prepared;
+}
+
+AssetLoadJob::Prepared AssetLoadJob::prepare(const AssetEntry& entry, const Settings& settings,
+                                             const std::shared_ptr<AudioDevice>& audio) {
+    Prepared prepared;
+    setThreadLogBuffer(&prepared.logLines);
+    const std::string fullPath = join(settings.root, entry.path);
+    switch (entry.kind) {
+        case AssetKind::Texture: {
+            std::optional<DecodedImage> image;
+            prepared.bytes = readTextureBytes(fullPath, entry, settings.decoder, image);
+            if (image && image->width > 0 && image->height > 0) {
+                prepared.texture =
+                    Texture::fromPixels(image->width, image->height, std::move(image->rgba),
+                                        settings.textureScale, entry.options.repeat);
+            }
+            break;
+        }
+        case AssetKind::Xml:
+            prepared.bytes = FileStore::readFile(fullPath);
+            if (prepared.bytes) {
+                auto doc = std::make_shared<pugi::xml_document>();
+                // No DTD processing: pugixml skips a DOCTYPE and never expands custom entities.
+                auto result = doc->load_buffer(prepared.bytes->data(), prepared.bytes->size(),
+                                               pugi::parse_default | pugi::parse_trim_pcdata);
+                if (result && doc->document_element()) prepared.xml = std::move(doc);
+            }
+            break;
+        case AssetKind::Json:
+            prepared.bytes = FileStore::readFile(fullPath);
+            if (prepared.bytes) {
+                auto value = nlohmann::json::parse(*prepared.bytes, nullptr, false);
+                if (!value.is_discarded()) prepared.json = std::move(value);
+            }
+            break;
+        case AssetKind::Sound:
+            prepared.bytes = FileStore::readFile(fullPath);
+            if (prepared.bytes && audio)
+                prepared.sound = audio->decodeSoundAnyThread(*prepared.bytes);
+            break;
+        case AssetKind::BitmapFont:
+        case AssetKind::Unknown:
+            prepared.bytes = FileStore::readFile(fullPath);
+            break;
+    }
+    setThreadLogBuffer(nullptr);
+    return prepared;
+}
 
 bool AssetLoadJob::runPass(AssetStore& store) {
     if (finished_) return true;
@@ -59,9 +181,10 @@ bool AssetLoadJob::runPass(AssetStore& store) {
     std::size_t bytes = 0;
     while (next_ < entries_.size() && files < settings_.filesPerPass &&
            bytes < settings_.bytesPerPass) {
-        bytes += loadEntry(entries_[next_], store);
+        bytes += loadEntry(entries_[next_], takePrepared(next_), store);
         ++next_;
         ++files;
+        postAhead();
     }
     if (next_ < entries_.size()) return false;
     finish(store);
@@ -74,41 +197,34 @@ double AssetLoadJob::ratio() const {
     return static_cast<double>(next_) / static_cast<double>(entries_.size() + 1);
 }
 
-std::size_t AssetLoadJob::loadEntry(const AssetEntry& entry, AssetStore& store) {
-    const std::string fullPath = join(settings_.root, entry.path);
+std::size_t AssetLoadJob::loadEntry(const AssetEntry& entry, Prepared prepared, AssetStore& store) {
+    for (const std::string& line : prepared.logLines) logLine(line);
+    const std::optional<std::string>& bytes = prepared.bytes;
+    const std::size_t size = bytes ? bytes->size() : 0;
     if (entry.kind == AssetKind::Texture) {
-        std::optional<DecodedImage> image;
-        auto bytes = readTextureBytes(fullPath, entry, settings_.decoder, image);
-        if (!image || image->width <= 0 || image->height <= 0) {
+        if (!prepared.texture) {
             logCannotLoad(entry.path);
-            return bytes ? bytes->size() : 0;
+            return size;
         }
-        auto texture = Texture::fromPixels(image->width, image->height, std::move(image->rgba),
-                                           settings_.textureScale, entry.options.repeat);
-        AssetStore::addFirst(store.textures, entry.name, std::move(texture), entry.path);
-        return bytes->size();
+        AssetStore::addFirst(store.textures, entry.name, std::move(prepared.texture), entry.path);
+        return size;
     }
 
-    auto bytes = FileStore::readFile(fullPath);
     if (!bytes) {
         logCannotLoad(entry.path);
         return 0;
     }
     switch (entry.kind) {
         case AssetKind::Xml: {
-            auto doc = std::make_shared<pugi::xml_document>();
-            // No DTD processing: pugixml skips a DOCTYPE and never expands custom entities.
-            auto result = doc->load_buffer(bytes->data(), bytes->size(),
-                                           pugi::parse_default | pugi::parse_trim_pcdata);
-            if (!result || !doc->document_element()) {
+            if (!prepared.xml) {
                 logCannotLoad(entry.path);
                 break;
             }
-            pugi::xml_node root = doc->document_element();
+            pugi::xml_node root = prepared.xml->document_element();
             const bool isAtlas = std::string_view(root.name()) == "TextureAtlas";
             std::string imageName = AssetNaming::baseName(root.attribute("imagePath").value());
             const bool stored =
-                AssetStore::addFirst(store.xml, entry.name, std::move(doc), entry.path);
+                AssetStore::addFirst(store.xml, entry.name, std::move(prepared.xml), entry.path);
             if (isAtlas) {
                 atlasXmls_.push_back(
                     {entry.name, entry.path, *bytes, std::move(imageName), stored});
@@ -116,20 +232,27 @@ std::size_t AssetLoadJob::loadEntry(const AssetEntry& entry, AssetStore& store) 
             break;
         }
         case AssetKind::Json: {
-            auto value = nlohmann::json::parse(*bytes, nullptr, false);
-            if (value.is_discarded()) {
+            if (!prepared.json) {
                 logCannotLoad(entry.path);
                 break;
             }
             AssetStore::addFirst(store.objects, entry.name,
-                                 std::make_shared<nlohmann::json>(std::move(value)), entry.path);
+                                 std::make_shared<nlohmann::json>(std::move(*prepared.json)),
+                                 entry.path);
             break;
         }
         case AssetKind::BitmapFont:
             fonts_.push_back({entry.name, entry.path, *bytes});
             break;
         case AssetKind::Sound: {
-            auto sound = Sound::fromBytes(*bytes);
+            std::shared_ptr<Sound> sound;
+            if (audio_ && audio_ == AudioDevice::current()) {
+                if (auto id = audio_->addDecodedSound(std::move(prepared.sound))) {
+                    sound = std::make_shared<Sound>(audio_, *id);
+                }
+            } else {
+                sound = Sound::fromBytes(*bytes);
+            }
             if (!sound) {
                 logCannotLoad(entry.path);
                 break;
@@ -142,7 +265,7 @@ std::size_t AssetLoadJob::loadEntry(const AssetEntry& entry, AssetStore& store) 
             logCannotLoad(entry.path);
             break;
     }
-    return bytes->size();
+    return size;
 }
 
 void AssetLoadJob::finish(AssetStore& store) {

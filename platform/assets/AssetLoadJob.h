@@ -13,6 +13,7 @@
 namespace platform {
 
 class AssetStore;
+class AudioDevice;
 class ImageDecoder;
 
 // One file waiting to be loaded: its path relative to the install folder, the asset name it
@@ -26,7 +27,10 @@ struct AssetEntry {
 
 // The loading of one queue: reads and decodes its files a few at a time into a store, then
 // pairs atlas pictures with their XML and builds bitmap fonts on their page textures. A file
-// that cannot be read or decoded is logged and skipped. Runs on the main thread only.
+// that cannot be read or decoded is logged and skipped. Runs on the main thread; the reading
+// and decoding of the next files goes on ahead on the asset worker threads, while each file
+// still enters the store, and its log lines are written, in queue order in the pass whose
+// budget it falls in, as if it had been loaded there.
 class AssetLoadJob {
   public:
     struct Settings {
@@ -39,6 +43,10 @@ class AssetLoadJob {
 
     AssetLoadJob(std::vector<AssetEntry> entries, Settings settings, std::uint64_t generation,
                  std::function<void(double)> onProgress);
+    // Stops the work not yet started and waits for the files being decoded.
+    ~AssetLoadJob();
+    AssetLoadJob(const AssetLoadJob&) = delete;
+    AssetLoadJob& operator=(const AssetLoadJob&) = delete;
 
     // Loads the next files within the budget; true once every file is done and the atlases and
     // fonts of this queue are built.
@@ -64,8 +72,17 @@ class AssetLoadJob {
         std::string text;
     };
 
-    // Returns the number of bytes read.
-    std::size_t loadEntry(const AssetEntry& entry, AssetStore& store);
+    struct Prepared;
+    struct Batch;
+
+    // Hands the files up to a few ahead of the next one to the worker threads.
+    void postAhead();
+    // The read and decoded file of entry index, waiting for its worker when it has one.
+    Prepared takePrepared(std::size_t index);
+    static Prepared prepare(const AssetEntry& entry, const Settings& settings,
+                            const std::shared_ptr<AudioDevice>& audio);
+    // Puts a prepared file into the store; returns the number of bytes read.
+    std::size_t loadEntry(const AssetEntry& entry, Prepared prepared, AssetStore& store);
     void finish(AssetStore& store);
     void buildAtlas(const AtlasXml& atlasXml, AssetStore& store);
     void buildFont(const FontFile& font, AssetStore& store);
@@ -78,6 +95,9 @@ class AssetLoadJob {
     bool finished_ = false;
     std::vector<AtlasXml> atlasXmls_;
     std::vector<FontFile> fonts_;
+    std::shared_ptr<AudioDevice> audio_;  // the device sounds decode for off the main thread
+    std::shared_ptr<Batch> batch_;
+    std::size_t posted_ = 0;  // entries before this one went to the worker threads
 };
 
 }  // namespace platform

@@ -27,6 +27,27 @@ class AudioDevice {
     // Decodes a whole sound file held in memory (WAV, OGG, MP3). nullopt when the bytes are no
     // sound the device can play.
     virtual std::optional<SoundId> loadSound(const std::string& bytes) = 0;
+
+    // A sound decoded by decodeSoundAnyThread(), not yet added to its device. Freeing it frees
+    // its samples.
+    struct DecodedSound {
+        virtual ~DecodedSound() = default;
+    };
+    // Whether decodeSoundAnyThread() works on this device; when false (the default) sounds load
+    // through loadSound() only.
+    virtual bool decodesOnAnyThread() const { return false; }
+    // Decodes like loadSound() but may be called from any thread; null when the bytes are no
+    // sound the device can play, or when the device does not decode off the main thread.
+    virtual std::unique_ptr<DecodedSound> decodeSoundAnyThread(const std::string& bytes) const {
+        (void)bytes;
+        return nullptr;
+    }
+    // Adds a sound this device decoded with decodeSoundAnyThread(); nullopt for null or a sound
+    // of another device.
+    virtual std::optional<SoundId> addDecodedSound(std::unique_ptr<DecodedSound> sound) {
+        (void)sound;
+        return std::nullopt;
+    }
     // Stops the sound's playbacks (their finished callbacks do not run) and frees it.
     virtual void unloadSound(SoundId id) = 0;
     // 0 for an unknown id.

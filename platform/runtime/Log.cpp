@@ -8,9 +8,14 @@ std::function<void(std::string_view)>& sink() {
     static std::function<void(std::string_view)> s;
     return s;
 }
+thread_local std::vector<std::string>* threadBuffer = nullptr;
 }  // namespace
 
 void logLine(std::string_view line) {
+    if (threadBuffer) {
+        threadBuffer->emplace_back(line);
+        return;
+    }
     if (sink()) {
         sink()(line);
         return;
@@ -20,5 +25,7 @@ void logLine(std::string_view line) {
 }
 
 void setLogSink(std::function<void(std::string_view)> s) { sink() = std::move(s); }
+
+void setThreadLogBuffer(std::vector<std::string>* lines) { threadBuffer = lines; }
 
 }  // namespace platform

@@ -88,14 +88,51 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::optional<AudioDevice::SoundId> SdlAudio::loadSound(const std::string& bytes) {
-    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+namespace {
+
+// A chunk decoded by the mixer, owned until a device adopts it.
+struct DecodedChunk final : AudioDevice::DecodedSound {
+    explicit DecodedChunk(Mix_Chunk* c) : chunk(c) {}
+    ~DecodedChunk() override {
+        if (chunk) Mix_FreeChunk(chunk);
+    }
+    DecodedChunk(const DecodedChunk&) = delete;
+    DecodedChunk& operator=(const DecodedChunk&) = delete;
+    Mix_Chunk* chunk;
+};
+
+// Decoding touches no state of the device: the mixer's decoders were loaded and opened with
+// the device, and each call works on its own stream and chunk.
+Mix_Chunk* decodeChunk(const std::string& bytes) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return std::nullopt;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    if (!rw) return nullptr;
+    return Mix_LoadWAV_RW(rw, 1);
+}
+
+}  // namespace
+
+std::optional<AudioDevice::SoundId> SdlAudio::loadSound(const std::string& bytes) {
+    Mix_Chunk* chunk = decodeChunk(bytes);
     if (!chunk) return std::nullopt;
     const SoundId id = nextId_++;
     sounds_[id] = chunk;
+    return id;
+}
+
+std::unique_ptr<AudioDevice::DecodedSound> SdlAudio::decodeSoundAnyThread(
+    const std::string& bytes) const {
+    Mix_Chunk* chunk = decodeChunk(bytes);
+    if (!chunk) return nullptr;
+    return std::make_unique<DecodedChunk>(chunk);
+}
+
+std::optional<AudioDevice::SoundId> SdlAudio::addDecodedSound(std::unique_ptr<DecodedSound> sound) {
+    auto* decoded = dynamic_cast<DecodedChunk*>(sound.get());
+    if (!decoded || !decoded->chunk) return std::nullopt;
+    const SoundId id = nextId_++;
+    sounds_[id] = decoded->chunk;
+    decoded->chunk = nullptr;
     return id;
 }
 

@@ -29,6 +29,10 @@ class SdlAudio final : public AudioDevice {
     ~SdlAudio() override;
 
     std::optional<SoundId> loadSound(const std::string& bytes) override;
+    // The mixer decodes into a chunk of its own; only adding the chunk needs the main thread.
+    bool decodesOnAnyThread() const override { return true; }
+    std::unique_ptr<DecodedSound> decodeSoundAnyThread(const std::string& bytes) const override;
+    std::optional<SoundId> addDecodedSound(std::unique_ptr<DecodedSound> sound) override;
     void unloadSound(SoundId id) override;
     double lengthMs(SoundId id) const override;
     std::optional<Playback> play(SoundId id, double startMs, int loops, double volume,

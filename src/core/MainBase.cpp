@@ -37,6 +37,13 @@ std::vector<std::uint8_t> paintBootBackground(int w, int h) {
     std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
     auto mix = [](double a, double b, double t) { return a + (b - a) * t; };
     const double moonX = w * 0.74, moonY = h * 0.26, moonR = h * 0.09;
+    // The hill lines depend on the column only.
+    std::vector<double> farLine(static_cast<std::size_t>(w)), nearLine(farLine.size());
+    for (int x = 0; x < w; ++x) {
+        farLine[static_cast<std::size_t>(x)] =
+            h * (0.70 + 0.05 * std::sin(x * 0.009) + 0.03 * std::sin(x * 0.023));
+        nearLine[static_cast<std::size_t>(x)] = h * (0.82 + 0.04 * std::sin(x * 0.006 + 1.7));
+    }
     for (int y = 0; y < h; ++y) {
         const double t = static_cast<double>(y) / (h - 1);
         for (int x = 0; x < w; ++x) {
@@ -47,8 +54,8 @@ std::vector<std::uint8_t> paintBootBackground(int w, int h) {
             r = mix(r, 0xF2, std::max(moon, glow));
             g = mix(g, 0xE8, std::max(moon, glow));
             b = mix(b, 0xC8, std::max(moon, glow));
-            const double far = h * (0.70 + 0.05 * std::sin(x * 0.009) + 0.03 * std::sin(x * 0.023));
-            const double near = h * (0.82 + 0.04 * std::sin(x * 0.006 + 1.7));
+            const double far = farLine[static_cast<std::size_t>(x)];
+            const double near = nearLine[static_cast<std::size_t>(x)];
             if (y >= far) {
                 r = 0x2A, g = 0x2E, b = 0x4C;
             }

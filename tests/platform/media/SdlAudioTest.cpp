@@ -113,4 +113,25 @@ TEST_F(SdlAudioTest, PlaysAGeneratedWaveToItsEndAndReportsOnTheMainQueue) {
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(SdlAudioTest, SoundDecodedOnAnotherThreadIsAddedOnTheMainThread) {
+    ASSERT_TRUE(audio->decodesOnAnyThread());
+    std::unique_ptr<platform::AudioDevice::DecodedSound> decoded, garbage;
+    std::thread worker([&] {
+        decoded = audio->decodeSoundAnyThread(makeWav(22050, 2205));
+        garbage = audio->decodeSoundAnyThread("not a sound file");
+    });
+    worker.join();
+    EXPECT_EQ(garbage, nullptr);
+    EXPECT_EQ(audio->addDecodedSound(nullptr), std::nullopt);
+    ASSERT_TRUE(decoded);
+
+    const auto id = audio->addDecodedSound(std::move(decoded));
+    ASSERT_TRUE(id);
+    EXPECT_NEAR(audio->lengthMs(*id), 100, 1);
+    platform::Sound sound(audio, *id);  // frees the sound at the end
+    bool finished = false;
+    ASSERT_TRUE(audio->play(*id, 0, 0, 1, [&finished] { finished = true; }));
+    EXPECT_TRUE(runQueueUntil([&finished] { return finished; }));
+}
+
 }  // namespace

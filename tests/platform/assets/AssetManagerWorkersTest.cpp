@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AssetFixture.h"
+#include "platform/assets/AssetManager.h"
+#include "platform/display/Texture.h"
+#include "platform/media/AudioDevice.h"
+#include "platform/media/Sound.h"
+#include "platform/sdl/SdlAudio.h"
+
+namespace platform {
+namespace {
+
+using testing::AssetFixture;
+
+// Files are read and decoded ahead on worker threads; what the main thread sees must be as if
+// each file had been loaded in its own pass.
+class AssetManagerWorkersTest : public AssetFixture {};
+
+// A mono 16-bit WAV file of silence.
+std::string makeWav(int rate, int samples) {
+    std::string wav;
+    auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto put16 = [&](std::uint16_t v) {
+        wav.push_back(static_cast<char>(v & 0xFF));
+        wav.push_back(static_cast<char>(v >> 8));
+    };
+    const auto dataBytes = static_cast<std::uint32_t>(samples) * 2;
+    wav += "RIFF";
+    put32(36 + dataBytes);
+    wav += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(static_cast<std::uint32_t>(rate));
+    put32(static_cast<std::uint32_t>(rate) * 2);
+    put16(2);
+    put16(16);
+    wav += "data";
+    put32(dataBytes);
+    wav.append(dataBytes, '\0');
+    return wav;
+}
+
+TEST_F(AssetManagerWorkersTest, LinesOfAFileAreLoggedInQueueOrderInThePassThatLoadsIt) {
+    write("q/a_broken.png", "\x89PNG\r\n\x1a\nnot a picture");
+    write("q/b_bad.json", "{");
+    write("q/c_broken.png", "\x89PNG\r\n\x1a\nnot a picture either");
+    writePng("q/d_good.png", 2, 2);
+    AssetManager manager;
+    manager.setPassBudget(1, 1 << 20);
+    manager.enqueue("q");
+    manager.loadQueue({});
+    EXPECT_TRUE(log_.empty()) << "nothing is logged before the file's pass";
+
+    std::vector<std::vector<std::string>> perPass;
+    for (int i = 0; i < 4; ++i) {
+        log_.clear();
+        pass();
+        perPass.push_back(log_);
+    }
+    ASSERT_EQ(perPass.size(), 4u);
+    for (int i : {0, 2}) {
+        SCOPED_TRACE(i);
+        const std::string path = i == 0 ? "q/a_broken.png" : "q/c_broken.png";
+        ASSERT_EQ(perPass[i].size(), 2u);
+        EXPECT_EQ(perPass[i][0].rfind("image not decoded: ", 0), 0u)
+            << "the decoder's reason first";
+        EXPECT_EQ(perPass[i][1], "asset manager: cannot load " + path);
+    }
+    EXPECT_EQ(perPass[1], std::vector<std::string>{"asset manager: cannot load q/b_bad.json"});
+    EXPECT_TRUE(perPass[3].empty());
+    EXPECT_TRUE(manager.getTexture("d_good"));
+}
+
+TEST_F(AssetManagerWorkersTest, LoadsDroppedWhileTheirFilesAreDecodedFreeEverything) {
+    for (int i = 0; i < 40; ++i) writePng("p/pic" + std::to_string(i) + ".png", 64, 64);
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "manager destroyed" : "manager purged");
+        auto manager = std::make_unique<AssetManager>();
+        manager->setPassBudget(1, 1 << 20);
+        manager->enqueue("p");
+        int calls = 0;
+        manager->loadQueue([&calls](double) { ++calls; });
+        pass();
+        destroy ? manager.reset() : manager->purge();
+        drain();
+        EXPECT_EQ(calls, 1) << "no answer after the load was dropped";
+        if (manager) {
+            EXPECT_TRUE(manager->getTextureNames().empty());
+        }
+    }
+}
+
+TEST_F(AssetManagerWorkersTest, SoundsDecodedOffTheMainThreadJoinTheOpenDevice) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto audio = SdlAudio::open(2);
+    ASSERT_TRUE(audio);
+    AudioDevice::install(audio);
+    write("s/long.wav", makeWav(22050, 22050));
+    write("s/noise.wav", "RIFF but nothing else");
+    write("s/short.wav", makeWav(22050, 2205));
+    AssetManager manager;
+    manager.enqueue("s");
+    manager.loadQueue({});
+    drain();
+
+    EXPECT_EQ(manager.getSoundNames(), (std::vector<std::string>{"long", "short"}));
+    ASSERT_TRUE(manager.getSound("long") && manager.getSound("short"));
+    EXPECT_NEAR(manager.getSound("long")->lengthMs(), 1000, 1);
+    EXPECT_NEAR(manager.getSound("short")->lengthMs(), 100, 1);
+    EXPECT_TRUE(logged("asset manager: cannot load s/noise.wav"));
+    EXPECT_TRUE(manager.getSound("short")->play()) << "the device knows the sound";
+    manager.purge();
+    AudioDevice::install(nullptr);
+}
+
+}  // namespace
+}  // namespace platform
