@@ -18,35 +18,20 @@
 #include "infra/uiStar/UiConfigurator.h"
 #include "interfaces/IGiftiz.h"
 #include "interfaces/InterfaceFactory.h"
-#include "platform/assets/AssetManager.h"
-#include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextureAtlas.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NumberText.h"
-#include "platform/tween/Juggler.h"
 
 namespace game_states {
 
 namespace {
 
-constexpr double STATE_W = 512;
-constexpr double STATE_H = 384;
-
 std::string num(double value) {
     return platform::number_text::toText(value);
 }
 
-std::shared_ptr<platform::TextureAtlas> atlas(const char* name) {
-    IMainBase* main = Main::instance();
-    return main && main->assetManager() ? main->assetManager()->getTextureAtlas(name) : nullptr;
-}
-
 }  // namespace
-
-std::weak_ptr<GameStateMenu> GameStateMenu::weakSelf() {
-    return std::static_pointer_cast<GameStateMenu>(shared_from_this());
-}
 
 void GameStateMenu::init(GameStateMachine* gameStateMachine) {
     GameStateBase::init(gameStateMachine);
@@ -56,19 +41,11 @@ void GameStateMenu::init(GameStateMachine* gameStateMachine) {
     const double py = vars.getNumber(Enums::GAME_VAR_PADDING_Y);
     const int languageType = vars.getInt(Enums::GAME_VAR_LANGUAGE_TYPE);
 
-    if (auto bck = atlas("bck_menu"); bck && bck->getTexture("bck")) {
-        _bck_img = std::make_shared<platform::Image>(bck->getTexture("bck"));
-        _bck_img->setWidth(STATE_W);
-        _bck_img->setHeight(STATE_H);
-        addChild(_bck_img);
-    } else {
+    if (!addBackground("bck_menu")) {
         platform::logLine("GameStateMenu: no texture \"bck\" in atlas \"bck_menu\"");
     }
-    _ui_sprt = std::make_shared<platform::Sprite>();
-    addChild(_ui_sprt);
-
     writeComponents(sf, px, py);
-    UiConfigurator::build(_components_xml.document_element(), *_ui_sprt, this, atlas("ui"));
+    buildControls(*this);
 
     _giftiz = &InterfaceFactory::instance().getGiftiz();
     _giftiz->addEventListener(platform::event_type::kChange,
@@ -134,11 +111,6 @@ void GameStateMenu::writeComponents(double sf, double px, double py) {
     }
 }
 
-UiButton* GameStateMenu::button(const std::string& name) const {
-    if (!_ui_sprt) return nullptr;
-    return dynamic_cast<UiButton*>(_ui_sprt->getChildByName(name).get());
-}
-
 std::optional<platform::EventHandler> GameStateMenu::getUiHandler(std::string_view handlerName) {
     if (handlerName == "btnClickCb")
         return platform::EventHandler(this, &GameStateMenu::btnClickCb);
@@ -168,23 +140,19 @@ void GameStateMenu::applyGiftizStatus() {
 }
 
 void GameStateMenu::btnClickCb(platform::Event& event) {
-    if (_isLeaving || !_gameStateMachine) return;
+    if (!canLeave()) return;
     auto* btn = dynamic_cast<UiButton*>(event.target());
     if (!btn) return;
     SoundManager* sfx = _sfxManager;
-    GameStateMachine* machine = _gameStateMachine;
     switch (btn->id()) {
         case BTN_PLAY:
-            _isLeaving = true;
-            machine->setState<GameStatePlay>();
+            leaveFor<GameStatePlay>();
             break;
         case BTN_SETTINGS:
-            _isLeaving = true;
-            machine->setState<GameStateSettings>();
+            leaveFor<GameStateSettings>();
             break;
         case BTN_INFO:
-            _isLeaving = true;
-            machine->setState<GameStateInfo>();
+            leaveFor<GameStateInfo>();
             break;
         case BTN_GIFTIZ:
             if (_giftiz) _giftiz->buttonClicked();
@@ -213,13 +181,7 @@ void GameStateMenu::moveIn(const std::optional<std::string>& oldStateName_str) {
 }
 
 void GameStateMenu::moveOut(const std::string& newStateName_str) {
-    auto weak = weakSelf();
-    auto report = [weak] {
-        auto screen = weak.lock();
-        if (screen && screen->_gameStateMachine) {
-            screen->_gameStateMachine->stateMovedOutCb(screen.get());
-        }
-    };
+    auto report = reportMovedOut();
     auto self = shared_from_this();
     if (newStateName_str == GameUtils::getClassName<GameStateSettings>()) {
         ScreenTransitions::slideY(self, -STATE_H, TRANSITION_FRAMES, report);
@@ -235,16 +197,10 @@ void GameStateMenu::dispose() {
         _giftiz->removeEventListener(platform::event_type::kChange,
                                      platform::EventHandler(this, &GameStateMenu::giftizChangeCb));
     }
-    if (_ui_sprt) {
-        UiConfigurator::destroy(_components_xml.document_element(), *_ui_sprt, this);
-        _ui_sprt->removeFromParent();
-    }
-    _ui_sprt.reset();
+    destroyControls(*this);
     _giftiz = nullptr;
     _sfxManager = nullptr;
-    platform::Juggler::main().removeTweensOf(this);
-    GameStateBase::dispose();
-    _bck_img.reset();
+    GameStateScreen::dispose();
 }
 
 }  // namespace game_states

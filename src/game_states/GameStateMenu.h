@@ -5,27 +5,23 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "infra/statesStar/GameStateBase.h"
+#include "game_states/GameStateScreen.h"
 #include "infra/uiStar/IUiEventHandler.h"
 
 class IGiftiz;
 class SoundManager;
-class UiButton;
 
 namespace platform {
 class Event;
-class Image;
-class Sprite;
-}  // namespace platform
+}
 
 namespace game_states {
 
 // The main menu: a large play button, small settings and info buttons and the rewards button
 // over a background. Each button opens its screen through the machine; once one has been
 // asked for, the menu takes no further clicks.
-class GameStateMenu : public GameStateBase, public IUiEventHandler {
+class GameStateMenu : public GameStateScreen, public IUiEventHandler {
 public:
-    static constexpr int TRANSITION_FRAMES = 30;
     static constexpr int BTN_PLAY = 0;
     static constexpr int BTN_SETTINGS = 1;
     static constexpr int BTN_INFO = 2;
@@ -40,22 +36,15 @@ public:
     void btnClickCb(platform::Event& event);
     std::optional<platform::EventHandler> getUiHandler(std::string_view handlerName) override;
 
-    // Null before init and after dispose.
-    UiButton* button(const std::string& name) const;
     const pugi::xml_document& components_xml() const { return _components_xml; }
 
 private:
     void writeComponents(double sf, double px, double py);
     void giftizChangeCb(platform::Event& event);
     void applyGiftizStatus();
-    std::weak_ptr<GameStateMenu> weakSelf();
 
-    std::shared_ptr<platform::Image> _bck_img;
-    std::shared_ptr<platform::Sprite> _ui_sprt;
-    pugi::xml_document _components_xml;
     SoundManager* _sfxManager = nullptr;
     IGiftiz* _giftiz = nullptr;
-    bool _isLeaving = false;
 };
 
 }  // namespace game_states

@@ -13,30 +13,18 @@
 #include "infra/uiStar/UiConfigurator.h"
 #include "interfaces/IGameData.h"
 #include "interfaces/InterfaceFactory.h"
-#include "platform/assets/AssetManager.h"
-#include "platform/display/Image.h"
-#include "platform/display/TextureAtlas.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/SafeName.h"
 #include "platform/runtime/TaskQueue.h"
-#include "platform/tween/Juggler.h"
 
 namespace game_states {
 
 namespace {
 
-constexpr double STATE_W = 512;
-constexpr double STATE_H = 384;
-
 std::string num(double value) {
     return platform::number_text::toText(value);
-}
-
-std::shared_ptr<platform::TextureAtlas> atlas(const char* name) {
-    IMainBase* main = Main::instance();
-    return main && main->assetManager() ? main->assetManager()->getTextureAtlas(name) : nullptr;
 }
 
 }  // namespace
@@ -53,12 +41,7 @@ void GameStatePlay::init(GameStateMachine* gameStateMachine) {
     const double px = vars.getNumber(Enums::GAME_VAR_PADDING_X);
     const double py = vars.getNumber(Enums::GAME_VAR_PADDING_Y);
 
-    if (auto bck = atlas("bck_play"); bck && bck->getTexture("bck")) {
-        _bck_img = std::make_shared<platform::Image>(bck->getTexture("bck"));
-        _bck_img->setWidth(STATE_W);
-        _bck_img->setHeight(STATE_H);
-        addChild(_bck_img);
-    } else {
+    if (!addBackground("bck_play")) {
         platform::logLine("GameStatePlay: no texture \"bck\" in atlas \"bck_play\"");
     }
 
@@ -71,10 +54,8 @@ void GameStatePlay::init(GameStateMachine* gameStateMachine) {
         platform::event_type::kComplete,
         platform::EventHandler(this, &GameStatePlay::gameEngineCompleteCb));
 
-    _ui_sprt = std::make_shared<platform::Sprite>();
-    addChild(_ui_sprt);
     writeComponents(sf, px, py);
-    UiConfigurator::build(_components_xml.document_element(), *_ui_sprt, this, atlas("ui"));
+    buildControls(*this);
 
     IMainBase* main = Main::instance();
     _sfxManager = main ? main->sfxManager() : nullptr;
@@ -111,9 +92,8 @@ std::optional<std::string> GameStatePlay::firstScene() const {
 void GameStatePlay::firstSceneFailedCb(const std::string& sceneName_str) {
     platform::logLine("GameStatePlay: the first scene \"" + sceneName_str +
                       "\" cannot be loaded; back to the menu");
-    if (_isLeaving || !_gameStateMachine || _gameStateMachine->state() != this) return;
-    _isLeaving = true;
-    _gameStateMachine->setState<GameStateMenu>();
+    if (!canLeave() || _gameStateMachine->state() != this) return;
+    leaveFor<GameStateMenu>();
 }
 
 void GameStatePlay::writeComponents(double sf, double px, double py) {
@@ -145,11 +125,6 @@ void GameStatePlay::writeComponents(double sf, double px, double py) {
                                            {"align_str", "align_center"},
                                            {"event", "triggered:btnClickCb"},
                                            {"isToggle", "true"}});
-}
-
-UiButton* GameStatePlay::button(const std::string& name) const {
-    if (!_ui_sprt) return nullptr;
-    return dynamic_cast<UiButton*>(_ui_sprt->getChildByName(name).get());
 }
 
 std::optional<platform::EventHandler> GameStatePlay::getUiHandler(std::string_view handlerName) {
@@ -194,13 +169,12 @@ void GameStatePlay::gameEngineCb(platform::Event& event) {
 }
 
 void GameStatePlay::btnClickCb(platform::Event& event) {
-    if (_isLeaving || !_gameStateMachine) return;
+    if (!canLeave()) return;
     auto* btn = dynamic_cast<UiButton*>(event.target());
     if (!btn) return;
     SoundManager* sfx = _sfxManager;
     if (btn->id() == BTN_HOME) {
-        _isLeaving = true;
-        _gameStateMachine->setState<GameStateMenu>();
+        leaveFor<GameStateMenu>();
     } else if (btn->id() == BTN_INVENTORY) {
         platform::logLine("toggleInventory");
         if (_gameEngine) _gameEngine->toggleInventory();
@@ -217,13 +191,7 @@ void GameStatePlay::moveIn(const std::optional<std::string>& oldStateName_str) {
 
 void GameStatePlay::moveOut(const std::string& newStateName_str) {
     if (newStateName_str == MAP_STATE_NAME) return;
-    auto weak = weakSelf();
-    ScreenTransitions::fade(shared_from_this(), 0, TRANSITION_FRAMES, [weak] {
-        auto screen = weak.lock();
-        if (screen && screen->_gameStateMachine) {
-            screen->_gameStateMachine->stateMovedOutCb(screen.get());
-        }
-    });
+    ScreenTransitions::fade(shared_from_this(), 0, TRANSITION_FRAMES, reportMovedOut());
 }
 
 void GameStatePlay::activate() {
@@ -252,11 +220,7 @@ void GameStatePlay::setIsPause(bool isPause) {
 }
 
 void GameStatePlay::dispose() {
-    if (_ui_sprt) {
-        UiConfigurator::destroy(_components_xml.document_element(), *_ui_sprt, this);
-        _ui_sprt->removeFromParent();
-    }
-    _ui_sprt.reset();
+    destroyControls(*this);
     if (_gameEngine) {
         _gameEngine->removeEventListener(
             Enums::EVT_GAME_ENGINE, platform::EventHandler(this, &GameStatePlay::gameEngineCb));
@@ -270,9 +234,7 @@ void GameStatePlay::dispose() {
     if (_musicManager) _musicManager->stopSound("bck_loop", MUSIC_FADE_OUT_SEC);
     _musicManager = nullptr;
     _sfxManager = nullptr;
-    platform::Juggler::main().removeTweensOf(this);
-    GameStateBase::dispose();
-    _bck_img.reset();
+    GameStateScreen::dispose();
 }
 
 }  // namespace game_states

@@ -5,18 +5,15 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "infra/statesStar/GameStateBase.h"
+#include "game_states/GameStateScreen.h"
 #include "infra/uiStar/IUiEventHandler.h"
 
 class GameEngine;
 class SoundManager;
-class UiButton;
 
 namespace platform {
 class Event;
-class Image;
-class Sprite;
-}  // namespace platform
+}
 
 namespace game_states {
 
@@ -24,9 +21,8 @@ namespace game_states {
 // inventory buttons above it, plays the music loop and turns the engine's notifications into
 // button states. It reports ready when the engine has set up its first scene. Once it has
 // asked the machine for another screen it takes no further clicks or engine requests.
-class GameStatePlay : public GameStateBase, public IUiEventHandler {
+class GameStatePlay : public GameStateScreen, public IUiEventHandler {
 public:
-    static constexpr int TRANSITION_FRAMES = 30;
     static constexpr int BTN_HOME = 0;
     static constexpr int BTN_INVENTORY = 1;
     static constexpr int MUSIC_LOOPS = 0x7FFFFFFF;
@@ -48,10 +44,6 @@ public:
     void enableUi(bool isEnabled);
     std::optional<platform::EventHandler> getUiHandler(std::string_view handlerName) override;
 
-    // Null before init and after dispose.
-    UiButton* button(const std::string& name) const;
-    bool isLeaving() const { return _isLeaving; }
-
 private:
     void writeComponents(double sf, double px, double py);
     void gameEngineCb(platform::Event& event);
@@ -62,13 +54,9 @@ private:
     void firstSceneFailedCb(const std::string& sceneName_str);
     std::weak_ptr<GameStatePlay> weakSelf();
 
-    std::shared_ptr<platform::Image> _bck_img;
     std::shared_ptr<GameEngine> _gameEngine;
-    std::shared_ptr<platform::Sprite> _ui_sprt;
-    pugi::xml_document _components_xml;
     SoundManager* _sfxManager = nullptr;
     SoundManager* _musicManager = nullptr;
-    bool _isLeaving = false;
     // "bck_loop" was last told to fade out, so a channel that still counts is on its way out.
     bool _isMusicFadingOut = false;
 };

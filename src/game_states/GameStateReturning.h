@@ -4,22 +4,19 @@
 #include <optional>
 #include <string>
 
-#include "infra/statesStar/GameStateBase.h"
+#include "game_states/GameStateScreen.h"
 
 namespace platform {
 class Event;
-class Image;
-}  // namespace platform
+}
 
 namespace game_states {
 
 // A screen that shows its background and goes back to the menu on a tap; it slides in from
 // one side and leaves the same way. The settings and info screens are this until they get
 // their controls.
-class GameStateReturning : public GameStateBase {
+class GameStateReturning : public GameStateScreen {
 public:
-    static constexpr int TRANSITION_FRAMES = 30;
-
     void init(GameStateMachine* gameStateMachine) override;
     void dispose() override;
     void moveIn(const std::optional<std::string>& oldStateName_str) override;
@@ -33,9 +30,6 @@ protected:
 
 private:
     void touchCb(platform::Event& event);
-
-    std::shared_ptr<platform::Image> _bck_img;
-    bool _isLeaving = false;
 };
 
 }  // namespace game_states
