@@ -58,6 +58,11 @@ std::shared_ptr<Texture> Texture::fromPixels(int pixelWidth, int pixelHeight,
     }
     for (std::size_t i = 0; i < expected; i += 4) {
         unsigned a = straightRgba[i + 3];
+        if (a == 255) continue;  // most pixels of the art: nothing changes
+        if (a == 0) {
+            straightRgba[i] = straightRgba[i + 1] = straightRgba[i + 2] = 0;
+            continue;
+        }
         for (std::size_t k = 0; k < 3; ++k) {
             straightRgba[i + k] = static_cast<std::uint8_t>((straightRgba[i + k] * a + 127) / 255);
         }
