@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "platform/display/Image.h"
 #include "platform/display/Painter.h"
 #include "platform/display/Stage.h"
@@ -152,56 +153,16 @@ void BM_DirectBatch(benchmark::State& state) {
     state.counters["draw_calls"] = static_cast<double>(s.batches.size());
 }
 
-// Runs each side in turn so that both see the same machine load.
-// Process CPU time counts the renderer's worker threads too and is less moved by other load
-// on the machine than wall time.
-BENCHMARK(BM_DirectBatch)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(0.5)
-    ->Repetitions(7)
-    ->MeasureProcessCPUTime();
-BENCHMARK(BM_DisplayTree)
-    ->Unit(benchmark::kMicrosecond)
-    ->MinTime(0.5)
-    ->Repetitions(7)
-    ->MeasureProcessCPUTime();
-
-class FigureReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            bool isTree = run.benchmark_name().find("DisplayTree") != std::string::npos;
-            (isTree ? tree : direct).push_back(run.GetAdjustedCPUTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    static double median(std::vector<double> v) {
-        if (v.empty()) return 0;
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    }
-    std::vector<double> tree;
-    std::vector<double> direct;
-};
+// Process CPU time counts the renderer's worker threads too.
+BENCHMARK(BM_DirectBatch)->Apply(bench_support::cpuTimed<benchmark::kMicrosecond, 7>);
+BENCHMARK(BM_DisplayTree)->Apply(bench_support::cpuTimed<benchmark::kMicrosecond, 7>);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    // Repetitions of the two sides interleave, so that both see the same load over time.
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.push_back(interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double tree = FigureReporter::median(reporter.tree);
-    double direct = FigureReporter::median(reporter.direct);
-    if (tree > 0 && direct > 0) {
-        std::printf("figure: display_vs_direct_batch %.3f\n", tree / direct);
-    }
+    bench_support::SideTimes times = bench_support::runInterleaved(argc, argv, "DisplayTree");
+    bench_support::printRatioFigure("display_vs_direct_batch", times);
     benchmark::Shutdown();
     return 0;
 }

@@ -10,23 +10,19 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
 
+#include "bench/BenchEngine.h"
+#include "bench/BenchSupport.h"
 #include "core/GameEngine.h"
 #include "core/GameScene.h"
 #include "infra/data/GameVars.h"
-#include "interfaces/IGameData.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Texture.h"
 #include "platform/display/TextureAtlas.h"
-#include "platform/runtime/Clock.h"
 #include "platform/runtime/Event.h"
-#include "platform/runtime/FileStore.h"
-#include "platform/runtime/Log.h"
-#include "platform/runtime/TaskQueue.h"
 
 namespace {
 
@@ -34,39 +30,12 @@ constexpr int kEntities = 54;
 constexpr int kCommands = 100;
 constexpr double kGoalMs = 1000.0 / 60 / 100;
 
-class MemoryGameData final : public IGameData {
-public:
-    std::string gameName_str() const override { return "bench"; }
-    std::string gameVersion_str() const override { return "1"; }
-    const nlohmann::json& gameConfig_obj() const override { return config_; }
-    nlohmann::json& gameVars_obj() override { return vars_; }
-    pugi::xml_document& gameState_xml() override { return tree; }
-    void dispose() override {}
-    void init(platform::AssetManager*) override {}
-    pugi::xml_document& resetGameState(double) override { return tree; }
-    pugi::xml_document& loadGameState() override { return tree; }
-    bool saveGameState() override { return true; }
-    void deleteGameState() override {}
-    nlohmann::json& resetGameVars(double) override { return vars_; }
-    nlohmann::json& loadGameVars() override { return vars_; }
-    bool saveGameVars() override { return true; }
-    void deleteGameVars() override {}
-    pugi::xml_document tree;
-
-private:
-    nlohmann::json config_ = nlohmann::json::object();
-    nlohmann::json vars_ = nlohmann::json::object();
-};
-
 // The engine playing one scene, with commands that wait far longer than the benchmark runs.
 class PlayingEngine {
 public:
     PlayingEngine() {
-        platform::Clocks::install(&clock_, &clock_);
-        platform::setLogSink([](std::string_view) {});
-        dir_ = std::filesystem::temp_directory_path() / "engine_pass_bench";
-        std::filesystem::create_directories(dir_ / "game_data" / "scenes" / "bench");
-        platform::FileStore::instance().setInstallDir(dir_.string());
+        const std::filesystem::path scenes = bench_.installDir() / GameEngine::SCENES_FOLDER;
+        std::filesystem::create_directories(scenes / "bench");
 
         std::string entities;
         std::string saved;
@@ -77,15 +46,15 @@ public:
                         "<initParams anim=\"run\"/></state></states></entity>";
             saved += "<entity name=\"" + name + "\" state=\"on\"/>";
         }
-        std::ofstream(dir_ / "game_data" / "scenes" / "bench" / "pass.xml")
+        std::ofstream(scenes / "bench" / "pass.xml")
             << "<scene><sprites><sprite type=\"s\"><texture atlas=\"bench/none\" "
                "sourceRect=\"0,0,256,64\" frameSize=\"64,64\"/><anims><anim name=\"run\" "
                "frame=\"0,1,2,3\" duration=\"3,5\" alpha=\"1,0.5\" loops=\"0\"/></anims>"
                "</sprite></sprites><entities>"
             << entities << "</entities></scene>";
-        data_.tree.load_string(("<gameState><hints/><scenes><scene name=\"bench/pass\">" + saved +
-                                "</scene></scenes></gameState>")
-                                   .c_str());
+        bench_.gameState().load_string(("<gameState><hints/><scenes><scene name=\"bench/pass\">" +
+                                        saved + "</scene></scenes></gameState>")
+                                           .c_str());
 
         assets_ = std::make_unique<platform::AssetManager>(2);
         auto atlas = std::make_shared<platform::TextureAtlas>(platform::Texture::fromPixels(
@@ -95,12 +64,10 @@ public:
         }
         assets_->addTextureAtlas("ui", atlas);
 
-        GameEngine& engine = *GameEngine::instance();
-        engine.setServices({assets_.get(), nullptr, &data_});
-        engine.init();
+        GameEngine& engine = bench_.start(assets_.get());
         engine.loadScene("bench/pass", "", {});
-        for (int i = 0; i < 8 && !engine.scene(); ++i) pass();
-        for (int i = 0; i < 8; ++i) pass();
+        for (int i = 0; i < 8 && !engine.scene(); ++i) bench_.pass();
+        for (int i = 0; i < 8; ++i) bench_.pass();
 
         pugi::xml_node commands = commands_.append_child("commands");
         for (int i = 0; i < kCommands; ++i) {
@@ -114,16 +81,6 @@ public:
         engine.fireCommands(list, nullptr, nullptr);
     }
 
-    ~PlayingEngine() {
-        GameEngine::instance()->dispose();
-        GameEngine::resetForTests();
-        platform::TaskQueue::resetForTests();
-        platform::setLogSink({});
-        platform::Clocks::install(nullptr, nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     bool ready() const {
         GameEngine& engine = *GameEngine::instance();
         return engine.scene() && engine.isPlaying() && engine.numCommands() == kCommands;
@@ -132,16 +89,10 @@ public:
     void frame() { GameEngine::instance()->dispatchEventWith(platform::event_type::kEnterFrame); }
 
 private:
-    void pass() {
-        clock_.advance(1000.0 / 60);
-        platform::TaskQueue::main().runDue(clock_.nowMs());
-    }
-
-    platform::VirtualClock clock_;
-    std::filesystem::path dir_;
-    MemoryGameData data_;
     std::unique_ptr<platform::AssetManager> assets_;
     pugi::xml_document commands_;
+    // Last: the engine is disposed before the assets and the commands it was given go.
+    BenchEngine bench_{"engine_pass_bench"};
 };
 
 void BM_EnginePass(benchmark::State& state) {
@@ -176,6 +127,6 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     double median = medianPassMs();
     std::printf("goal: engine_pass_ms below %.3f\n", kGoalMs);
-    std::printf("figure: engine_pass_ms %.4f\n", median);
+    bench_support::printFigure("engine_pass_ms", median, 4);
     return median >= 0 ? 0 : 1;
 }

@@ -10,23 +10,20 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/BenchEngine.h"
+#include "bench/BenchSupport.h"
 #include "core/GameEngine.h"
 #include "core/GameScene.h"
-#include "interfaces/IGameData.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/assets/ImageDecoder.h"
 #include "platform/display/Texture.h"
 #include "platform/display/TextureAtlas.h"
-#include "platform/runtime/Clock.h"
 #include "platform/runtime/FileStore.h"
-#include "platform/runtime/Log.h"
-#include "platform/runtime/TaskQueue.h"
 #include "platform/sdl/SdlImageDecoder.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -38,32 +35,6 @@ constexpr int kEntities = 54;
 constexpr const char* kSceneName = "bench/forest";
 // Demo scenes whose sprites and entities the bench scene is made of; one atlas each.
 const std::vector<std::string> kSources = {"woods/hollow", "woods/path", "woods/pond"};
-
-class BenchGameData final : public IGameData {
-public:
-    std::string gameName_str() const override { return "bench"; }
-    std::string gameVersion_str() const override { return "1.0"; }
-    const nlohmann::json& gameConfig_obj() const override { return config_; }
-    nlohmann::json& gameVars_obj() override { return vars_; }
-    pugi::xml_document& gameState_xml() override { return tree_; }
-    void dispose() override {}
-    void init(platform::AssetManager*) override {}
-    pugi::xml_document& resetGameState(double) override { return tree_; }
-    pugi::xml_document& loadGameState() override { return tree_; }
-    bool saveGameState() override { return true; }
-    void deleteGameState() override {}
-    nlohmann::json& resetGameVars(double) override { return vars_; }
-    nlohmann::json& loadGameVars() override { return vars_; }
-    bool saveGameVars() override { return true; }
-    void deleteGameVars() override {}
-
-    BenchGameData() { tree_.load_string("<gameState><hints/><scenes/></gameState>"); }
-
-private:
-    nlohmann::json config_ = nlohmann::json::object();
-    nlohmann::json vars_ = nlohmann::json::object();
-    pugi::xml_document tree_;
-};
 
 // The bench scene: the sprites of every source scene (types made distinct) and their
 // entities, repeated under new names until there are 54.
@@ -109,11 +80,9 @@ std::string makeScene(const std::string& dataDir) {
 struct Setup {
     std::unique_ptr<platform::SdlWindow> window;
     platform::SdlImageDecoder decoder;
-    platform::VirtualClock clock{0};
-    BenchGameData data;
+    BenchEngine bench{"scene_load"};
     std::unique_ptr<platform::AssetManager> appAssets;
-    std::shared_ptr<GameEngine> engine;
-    fs::path installDir;
+    GameEngine* engine = nullptr;
     std::string sceneFile;
     std::vector<std::string> atlasFiles;  // relative to the install folder, without extension
 };
@@ -121,46 +90,33 @@ struct Setup {
 Setup& setup() {
     static Setup* s = [] {
         auto* st = new Setup;
-        platform::setLogSink([](std::string_view) {});
         st->window = platform::SdlWindow::create({1024, 600, true, "bench"});
         if (!st->window) {
             std::fprintf(stderr, "no window\n");
             std::exit(1);
         }
         platform::ImageDecoder::install(&st->decoder);
-        platform::Clocks::install(&st->clock, &st->clock);
 
         // An install folder of its own: the bench scene and links to the demo's atlases.
         std::string dataDir = ADVENTURE_SOURCE_DATA;
-        char pattern[] = "/tmp/scene_load_XXXXXX";
-        st->installDir = mkdtemp(pattern);
         st->sceneFile = std::string(GameEngine::SCENES_FOLDER) + kSceneName + ".xml";
-        fs::create_directories((st->installDir / st->sceneFile).parent_path());
-        std::ofstream(st->installDir / st->sceneFile) << makeScene(dataDir);
+        fs::create_directories((st->bench.installDir() / st->sceneFile).parent_path());
+        std::ofstream(st->bench.installDir() / st->sceneFile) << makeScene(dataDir);
         for (const std::string& source : kSources) {
             std::string atlas = std::string(GameScene::ATLAS_FOLDER) + source;
-            fs::create_directories((st->installDir / atlas).parent_path());
+            fs::create_directories((st->bench.installDir() / atlas).parent_path());
             for (const char* ext : {".png", ".xml"}) {
                 fs::create_symlink(fs::path(dataDir) / (atlas + ext),
-                                   st->installDir / (atlas + ext));
+                                   st->bench.installDir() / (atlas + ext));
             }
             st->atlasFiles.push_back(atlas);
         }
-        platform::FileStore::instance().setInstallDir(st->installDir.string());
 
         st->appAssets = std::make_unique<platform::AssetManager>(2);
-        st->engine = GameEngine::instance();
-        st->engine->setServices({st->appAssets.get(), nullptr, &st->data});
-        st->engine->init();
+        st->engine = &st->bench.start(st->appAssets.get());
         return st;
     }();
     return *s;
-}
-
-// One loop pass of the task queue on the virtual clock.
-void pass(Setup& s) {
-    s.clock.advance(1000.0 / 60);
-    platform::TaskQueue::main().runDue(s.clock.nowMs());
 }
 
 void BM_EngineSceneLoad(benchmark::State& state) {
@@ -169,7 +125,7 @@ void BM_EngineSceneLoad(benchmark::State& state) {
         s.engine->loadScene(kSceneName, GameEngine::TRANS_TYPE_FLY_FROM_L, {});
         std::shared_ptr<GameScene> scene;
         while (!(s.engine->isPlaying() && (scene = s.engine->scene()) && scene->isBuilt())) {
-            pass(s);
+            s.bench.pass();
         }
         // Upload: the GPU textures of the scene's atlases.
         for (const std::string& name : scene->assetManager()->getTextureAtlasNames()) {
@@ -184,66 +140,32 @@ void BM_EngineSceneLoad(benchmark::State& state) {
 void BM_BareParseAndDecode(benchmark::State& state) {
     Setup& s = setup();
     for (auto _ : state) {
-        auto text = platform::FileStore::readFile((s.installDir / s.sceneFile).string());
+        auto text = platform::FileStore::readFile((s.bench.installDir() / s.sceneFile).string());
         pugi::xml_document scene;
         benchmark::DoNotOptimize(scene.load_buffer(text->data(), text->size()));
         for (const std::string& atlas : s.atlasFiles) {
-            auto xml = platform::FileStore::readFile((s.installDir / (atlas + ".xml")).string());
+            auto xml =
+                platform::FileStore::readFile((s.bench.installDir() / (atlas + ".xml")).string());
             pugi::xml_document doc;
             benchmark::DoNotOptimize(doc.load_buffer(xml->data(), xml->size()));
-            auto png = platform::FileStore::readFile((s.installDir / (atlas + ".png")).string());
+            auto png =
+                platform::FileStore::readFile((s.bench.installDir() / (atlas + ".png")).string());
             benchmark::DoNotOptimize(s.decoder.decode(*png));
         }
     }
 }
 
-// Both sides run on the main thread only; process CPU time is less moved than wall time by
-// other load on the machine. Repetitions of the two sides interleave.
-BENCHMARK(BM_BareParseAndDecode)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(9)
-    ->MeasureProcessCPUTime();
-BENCHMARK(BM_EngineSceneLoad)
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(0.5)
-    ->Repetitions(9)
-    ->MeasureProcessCPUTime();
-
-class FigureReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-            bool isEngine = run.benchmark_name().find("Engine") != std::string::npos;
-            (isEngine ? engine : bare).push_back(run.GetAdjustedCPUTime());
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    static double median(std::vector<double> v) {
-        if (v.empty()) return 0;
-        std::sort(v.begin(), v.end());
-        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-    }
-    std::vector<double> engine;
-    std::vector<double> bare;
-};
+// Both sides run on the main thread only.
+BENCHMARK(BM_BareParseAndDecode)->Apply(bench_support::cpuTimed<benchmark::kMillisecond, 9>);
+BENCHMARK(BM_EngineSceneLoad)->Apply(bench_support::cpuTimed<benchmark::kMillisecond, 9>);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.push_back(interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    FigureReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double engine = FigureReporter::median(reporter.engine);
-    double bare = FigureReporter::median(reporter.bare);
-    if (engine > 0 && bare > 0) std::printf("figure: scene_load_vs_bare %.3f\n", engine / bare);
-    fs::remove_all(setup().installDir);
+    bench_support::SideTimes times = bench_support::runInterleaved(argc, argv, "Engine");
+    bench_support::printRatioFigure("scene_load_vs_bare", times);
+    fs::remove_all(setup().bench.installDir());
     benchmark::Shutdown();
     return 0;
 }

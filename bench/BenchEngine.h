@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "core/GameEngine.h"
+#include "interfaces/IGameData.h"
+#include "platform/runtime/Clock.h"
+#include "platform/runtime/FileStore.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/TaskQueue.h"
+
+namespace platform {
+class AssetManager;
+}
+
+// The game engine for a benchmark: on a virtual clock, with save data in memory that is never
+// written and an install folder of its own for the scene files; the log is silenced. The loop
+// is stepped by hand with pass().
+class BenchEngine {
+public:
+    // The install folder is a new temporary folder whose name starts with the prefix.
+    explicit BenchEngine(const char* folderPrefix) {
+        platform::setLogSink([](std::string_view) {});
+        platform::Clocks::install(&clock_, &clock_);
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (std::string(folderPrefix) + "_XXXXXX"))
+                .string();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "no temporary install folder\n");
+            std::exit(1);
+        }
+        installDir_ = pattern;
+        platform::FileStore::instance().setInstallDir(installDir_.string());
+    }
+
+    // The engine is disposed and dropped, the loop's queue and the log and clocks put back, the
+    // install folder removed.
+    ~BenchEngine() {
+        GameEngine::instance()->dispose();
+        GameEngine::resetForTests();
+        platform::TaskQueue::resetForTests();
+        platform::setLogSink({});
+        platform::Clocks::install(nullptr, nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(installDir_, ignored);
+    }
+
+    BenchEngine(const BenchEngine&) = delete;
+    BenchEngine& operator=(const BenchEngine&) = delete;
+
+    // The engine's services set (the application's assets, no sounds, the data in memory) and
+    // the engine initialised.
+    GameEngine& start(platform::AssetManager* appAssets) {
+        GameEngine& engine = *GameEngine::instance();
+        engine.setServices({appAssets, nullptr, &data_});
+        engine.init();
+        return engine;
+    }
+
+    // One loop pass of the task queue, a 60th of a second later.
+    void pass() {
+        clock_.advance(1000.0 / 60);
+        platform::TaskQueue::main().runDue(clock_.nowMs());
+    }
+
+    const std::filesystem::path& installDir() const { return installDir_; }
+    // The game-state tree the engine reads; empty hints and scenes until replaced.
+    pugi::xml_document& gameState() { return data_.tree; }
+
+private:
+    class MemoryGameData final : public IGameData {
+    public:
+        MemoryGameData() { tree.load_string("<gameState><hints/><scenes/></gameState>"); }
+        std::string gameName_str() const override { return "bench"; }
+        std::string gameVersion_str() const override { return "1.0"; }
+        const nlohmann::json& gameConfig_obj() const override { return config_; }
+        nlohmann::json& gameVars_obj() override { return vars_; }
+        pugi::xml_document& gameState_xml() override { return tree; }
+        void dispose() override {}
+        void init(platform::AssetManager*) override {}
+        pugi::xml_document& resetGameState(double) override { return tree; }
+        pugi::xml_document& loadGameState() override { return tree; }
+        bool saveGameState() override { return true; }
+        void deleteGameState() override {}
+        nlohmann::json& resetGameVars(double) override { return vars_; }
+        nlohmann::json& loadGameVars() override { return vars_; }
+        bool saveGameVars() override { return true; }
+        void deleteGameVars() override {}
+
+        pugi::xml_document tree;
+
+    private:
+        nlohmann::json config_ = nlohmann::json::object();
+        nlohmann::json vars_ = nlohmann::json::object();
+    };
+
+    platform::VirtualClock clock_{0};
+    std::filesystem::path installDir_;
+    MemoryGameData data_;
+};
