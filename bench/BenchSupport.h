@@ -20,29 +20,42 @@ void cpuTimed(benchmark::internal::Benchmark* side) {
     side->Unit(unit)->MinTime(0.5)->Repetitions(repetitions)->MeasureProcessCPUTime();
 }
 
+// A side measured in wall time, for work that the program spreads over worker threads: the time
+// a player waits is what counts there, and the CPU time of all threads would charge it for the
+// threads it uses to wait less.
+template <benchmark::TimeUnit unit, int repetitions>
+void wallTimed(benchmark::internal::Benchmark* side) {
+    side->Unit(unit)->MinTime(0.5)->Repetitions(repetitions)->UseRealTime();
+}
+
 inline double median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-// The CPU times of the repetitions of the two sides.
+// The times of the repetitions of the two sides (CPU or wall, as the sides were measured).
 struct SideTimes {
     std::vector<double> marked;  // the benchmarks whose name holds the marker
     std::vector<double> others;
 };
 
+enum class Clock { Cpu, Wall };
+
 // Runs the benchmarks of the command line with their repetitions interleaved, so that both
 // sides see the same load over time; the console report is printed as usual.
-inline SideTimes runInterleaved(int argc, char** argv, std::string marker) {
+inline SideTimes runInterleaved(int argc, char** argv, std::string marker,
+                                Clock clock = Clock::Cpu) {
     class SideReporter : public benchmark::ConsoleReporter {
     public:
-        explicit SideReporter(std::string marker) : marker_(std::move(marker)) {}
+        SideReporter(std::string marker, Clock clock) : marker_(std::move(marker)), clock_(clock) {}
         void ReportRuns(const std::vector<Run>& runs) override {
             for (const Run& run : runs) {
                 if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
                 bool isMarked = run.benchmark_name().find(marker_) != std::string::npos;
-                (isMarked ? times.marked : times.others).push_back(run.GetAdjustedCPUTime());
+                double t =
+                    clock_ == Clock::Cpu ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+                (isMarked ? times.marked : times.others).push_back(t);
             }
             ConsoleReporter::ReportRuns(runs);
         }
@@ -50,6 +63,7 @@ inline SideTimes runInterleaved(int argc, char** argv, std::string marker) {
 
     private:
         std::string marker_;
+        Clock clock_;
     };
 
     std::vector<char*> args(argv, argv + argc);
@@ -57,7 +71,7 @@ inline SideTimes runInterleaved(int argc, char** argv, std::string marker) {
     args.push_back(interleave.data());
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
-    SideReporter reporter(std::move(marker));
+    SideReporter reporter(std::move(marker), clock);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     return std::move(reporter.times);
 }

@@ -156,14 +156,15 @@ void BM_BareParseAndDecode(benchmark::State& state) {
 }
 
 // Both sides run on the main thread only.
-BENCHMARK(BM_BareParseAndDecode)->Apply(bench_support::cpuTimed<benchmark::kMillisecond, 9>);
-BENCHMARK(BM_EngineSceneLoad)->Apply(bench_support::cpuTimed<benchmark::kMillisecond, 9>);
+BENCHMARK(BM_BareParseAndDecode)->Apply(bench_support::wallTimed<benchmark::kMillisecond, 9>);
+BENCHMARK(BM_EngineSceneLoad)->Apply(bench_support::wallTimed<benchmark::kMillisecond, 9>);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    bench_support::SideTimes times = bench_support::runInterleaved(argc, argv, "Engine");
+    bench_support::SideTimes times =
+        bench_support::runInterleaved(argc, argv, "Engine", bench_support::Clock::Wall);
     bench_support::printRatioFigure("scene_load_vs_bare", times);
     fs::remove_all(setup().bench.installDir());
     benchmark::Shutdown();
