@@ -6,7 +6,7 @@
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Painter.h"
 #include "platform/display/Stage.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 
 namespace platform {
 
@@ -142,7 +142,7 @@ void DisplayObject::render(Painter&) {}
 void DisplayObject::dispose() {
     disposed_ = true;
     removeEventListeners();
-    Juggler::main().removeTweensOf(this);
+    TweenRunner::main().removeTweensOf(this);
 }
 
 bool DisplayObject::hasVisibleArea() const {

@@ -14,7 +14,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlImageDecoder.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
 
 namespace platform {
@@ -113,7 +113,7 @@ void PlaceholderStage::build(SdlApp& app) {
     stage.addChild(mover);
     auto tween = Tween::create(mover, 120, "Quad.easeInOut");
     tween->animate("x", stage.stageWidth() - 88).setRepeatCount(0).setReverse(true);
-    Juggler::main().add(tween);
+    TweenRunner::main().add(tween);
 }
 
 }  // namespace platform

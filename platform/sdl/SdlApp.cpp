@@ -22,7 +22,7 @@
 #include "platform/sdl/SdlFontRasterizer.h"
 #include "platform/sdl/SdlImageDecoder.h"
 #include "platform/sdl/SdlWindow.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 
 namespace platform {
 
@@ -188,7 +188,7 @@ void SdlApp::frame() {
     errors.guard("touch", [] { NativeOverlay::instance().deliverQueued(); });
     errors.guard("touch", [this] { touches_->advance(); });
     errors.guard("frame", [this] { stage_->advanceFrame(); });
-    errors.guard("tween", [] { Juggler::main().advanceFrame(); });
+    errors.guard("tween", [] { TweenRunner::main().advanceFrame(); });
     errors.guard("render", [this] { render(true); });
 }
 

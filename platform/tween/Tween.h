@@ -12,17 +12,17 @@
 
 namespace platform {
 
-class Juggler;
+class TweenRunner;
 
 // Animates numeric properties of one target over a number of display frames. Configure it, then
-// hand it to a Juggler. It begins after its delay (at once when there is none): it then reads its
-// start values and the juggler stops every other running tween of the same target that animates
-// one of the same properties (their completions never run). A tween of N frames lands on its end
-// values in the N-th frame after it began and completes once, in that frame; a duration below 1
-// counts as 1 frame. The target is held weakly: when it is gone, the tween ends without
+// hand it to a TweenRunner. It begins after its delay (at once when there is none): it then reads
+// its start values and the tween runner stops every other running tween of the same target that
+// animates one of the same properties (their completions never run). A tween of N frames lands on
+// its end values in the N-th frame after it began and completes once, in that frame; a duration
+// below 1 counts as 1 frame. The target is held weakly: when it is gone, the tween ends without
 // completing. Properties that the target lacks or that are not numbers are skipped.
 class Tween : public std::enable_shared_from_this<Tween> {
-  public:
+public:
     using Callback = std::function<void()>;
 
     // target: must be owned by a shared_ptr. easing: a "Class.member" name (see Easing).
@@ -66,8 +66,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
     bool isBegun() const { return state_ == State::Running || state_ == State::Done; }
     bool isComplete() const { return completed_; }
 
-  private:
-    friend class Juggler;
+private:
+    friend class TweenRunner;
     enum class State { Idle, Waiting, Running, Done };
     struct Property {
         std::string name;
@@ -76,10 +76,10 @@ class Tween : public std::enable_shared_from_this<Tween> {
         bool valid = false;  // the target had a numeric value when the tween began
     };
 
-    // Steps called by the juggler. begin() reads the start values.
+    // Steps called by the tween runner. begin() reads the start values.
     void begin(PropertyHolder& target);
     // Advances one frame and calls onUpdate; returns true when the last run has ended (the
-    // juggler then detaches the tween and calls onComplete).
+    // tween runner then detaches the tween and calls onComplete).
     bool step(PropertyHolder& target);
     void apply(PropertyHolder& target, double progress);
     void setValue(PropertyHolder& target, const std::string& name, double value);
@@ -100,8 +100,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
     bool reverse_ = false;
     bool completed_ = false;
     State state_ = State::Idle;
-    Juggler* juggler_ = nullptr;
-    std::uint64_t addedInFrame_ = 0;  // the juggler's frame number when it was added
+    TweenRunner* tweenRunner_ = nullptr;
+    std::uint64_t addedInFrame_ = 0;  // the tween runner's frame number when it was added
     Callback onStart_;
     Callback onUpdate_;
     Callback onComplete_;

@@ -13,7 +13,7 @@
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Properties.h"
 #include "platform/tween/Easing.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
 
 namespace nt = platform::number_text;
@@ -194,7 +194,7 @@ void Commands::tweenParams(Command& command) {
         }
     }
     tween->setRepeatCount(repeat == INT32_MAX ? repeat : repeat + 1);
-    platform::Juggler::main().add(tween);
+    platform::TweenRunner::main().add(tween);
 }
 
 void Commands::unlock(Command& command) {

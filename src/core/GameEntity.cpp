@@ -15,7 +15,7 @@
 #include "platform/display/TouchEvent.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/NumberText.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 
 namespace nt = platform::number_text;
 using platform::Point;
@@ -300,7 +300,7 @@ void GameEntity::purgeCommands() {
 }
 
 void GameEntity::recycle() {
-    platform::Juggler::main().removeTweensOf(this);
+    platform::TweenRunner::main().removeTweensOf(this);
     purgeCommands();
     sheet_.reset();
     touch_.reset();
@@ -321,7 +321,7 @@ void GameEntity::dispose() {
                             platform::EventHandler(this, &GameEntity::touchCb));
         listening_ = false;
     }
-    platform::Juggler::main().removeTweensOf(this);
+    platform::TweenRunner::main().removeTweensOf(this);
     if (image_) {
         image_->removeFromParent(true);
         image_.reset();

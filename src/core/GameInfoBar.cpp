@@ -10,7 +10,7 @@
 #include "platform/display/RenderTexture.h"
 #include "platform/display/TextLayout.h"
 #include "platform/display/TextureAtlas.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
 
 namespace {
@@ -165,7 +165,7 @@ void GameInfoBar::fadeBackground(double alpha, int delayFr) {
     if (!_bck_img) return;
     auto tween = platform::Tween::create(_bck_img, BACKGROUND_FADE_FR);
     tween->fadeTo(alpha).setDelay(delayFr).setFadeWithVisibility(true);
-    platform::Juggler::main().add(tween);
+    platform::TweenRunner::main().add(tween);
 }
 
 void GameInfoBar::dispose() {
@@ -181,7 +181,7 @@ void GameInfoBar::dispose() {
         }
     }
     _contents_pool.dispose();
-    if (_bck_img) platform::Juggler::main().removeTweensOf(_bck_img.get());
+    if (_bck_img) platform::TweenRunner::main().removeTweensOf(_bck_img.get());
     _bck_img.reset();
     _bck_txtr.reset();
     _contents_sprt.reset();

@@ -8,7 +8,7 @@
 #include "platform/display/TextField.h"
 #include "platform/display/TextureAtlas.h"
 #include "platform/runtime/Log.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
 
 namespace {
@@ -123,38 +123,38 @@ void GameInfoBarContent::show() {
         _buttons_sprt->setAlpha(0);
         auto row = tweenOf(_buttons_sprt, 15, "Bounce.easeOut");
         row->fadeTo(1).setDelay(15).setFadeWithVisibility(true);
-        platform::Juggler::main().add(row);
+        platform::TweenRunner::main().add(row);
     }
     _avatar_img->setVisible(true);
     _avatar_img->setAlpha(0);
     auto avatar = tweenOf(_avatar_img, 30);
     avatar->fadeTo(1).setFadeWithVisibility(true);
-    platform::Juggler::main().add(avatar);
+    platform::TweenRunner::main().add(avatar);
 
     _text_txt->setVisible(true);
     _text_txt->setAlpha(0);
     _text_txt->setScale(1.1);
     auto text = tweenOf(_text_txt, 30);
     text->fadeTo(1).scaleTo(1).setFadeWithVisibility(true);
-    platform::Juggler::main().add(text);
+    platform::TweenRunner::main().add(text);
 }
 
 void GameInfoBarContent::hide() {
     // A line on its way out offers no choice any more: its buttons stop taking touches now
     // and leave hidden, so a later plain line never shows them again.
-    platform::Juggler::main().removeTweensOf(_buttons_sprt.get());
+    platform::TweenRunner::main().removeTweensOf(_buttons_sprt.get());
     _buttons_sprt->setTouchable(false);
     if (_isModal && _buttons_sprt->visible()) {
         auto row = tweenOf(_buttons_sprt, 15);
         row->fadeTo(0).setFadeWithVisibility(true);
-        platform::Juggler::main().add(row);
+        platform::TweenRunner::main().add(row);
     } else {
         _buttons_sprt->setVisible(false);
     }
 
     auto avatar = tweenOf(_avatar_img, 30);
     avatar->fadeTo(0).setFadeWithVisibility(true);
-    platform::Juggler::main().add(avatar);
+    platform::TweenRunner::main().add(avatar);
 
     auto text = tweenOf(_text_txt, 30);
     text->fadeTo(0).scaleTo(0.9).setFadeWithVisibility(true);
@@ -164,7 +164,7 @@ void GameInfoBarContent::hide() {
             content->textHiddenCb();
         }
     });
-    platform::Juggler::main().add(text);
+    platform::TweenRunner::main().add(text);
 }
 
 void GameInfoBarContent::textHiddenCb() {
@@ -172,11 +172,11 @@ void GameInfoBarContent::textHiddenCb() {
 }
 
 void GameInfoBarContent::stopTweens() {
-    auto& juggler = platform::Juggler::main();
-    juggler.removeTweensOf(this);
-    if (_avatar_img) juggler.removeTweensOf(_avatar_img.get());
-    if (_text_txt) juggler.removeTweensOf(_text_txt.get());
-    if (_buttons_sprt) juggler.removeTweensOf(_buttons_sprt.get());
+    auto& tweenRunner = platform::TweenRunner::main();
+    tweenRunner.removeTweensOf(this);
+    if (_avatar_img) tweenRunner.removeTweensOf(_avatar_img.get());
+    if (_text_txt) tweenRunner.removeTweensOf(_text_txt.get());
+    if (_buttons_sprt) tweenRunner.removeTweensOf(_buttons_sprt.get());
 }
 
 void GameInfoBarContent::recycle() {

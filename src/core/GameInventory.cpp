@@ -18,7 +18,7 @@
 #include "platform/display/TextureAtlas.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/runtime/NumberText.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
 
 namespace {
@@ -161,8 +161,8 @@ void GameInventory::tweenTo(const std::shared_ptr<platform::DisplayObject>& targ
                             const Values& values, bool isAnim, int delayFr,
                             const std::string& ease) {
     if (!target) return;
-    auto& juggler = platform::Juggler::main();
-    juggler.removeTweensOf(target.get());
+    auto& tweenRunner = platform::TweenRunner::main();
+    tweenRunner.removeTweensOf(target.get());
     if (!isAnim) {
         for (const auto& [name, value] : values) {
             if (!target->hasProperty(name)) continue;
@@ -174,7 +174,7 @@ void GameInventory::tweenTo(const std::shared_ptr<platform::DisplayObject>& targ
     auto tween = platform::Tween::create(target, frames, ease);
     for (const auto& [name, value] : values) tween->animate(name, value);
     tween->setDelay(delayFr).setFadeWithVisibility(true);
-    juggler.add(tween);
+    tweenRunner.add(tween);
 }
 
 std::shared_ptr<GameEntity> GameInventory::makeItem(const std::string& itemName_str) {
@@ -226,7 +226,7 @@ void GameInventory::addItem(const std::string& itemName_str, int numUses, bool i
     if (isNew) entities_sprt_->addChild(item);
 
     const int index = entities_sprt_->getChildIndex(item.get());
-    platform::Juggler::main().removeTweensOf(item.get());
+    platform::TweenRunner::main().removeTweensOf(item.get());
     item->setX(slotOf(index).x);
     item->setY(0);
     item->setVisible(true);
@@ -300,7 +300,7 @@ void GameInventory::selectItem(const std::shared_ptr<GameEntity>& item) {
     item->setRotation(std::numbers::pi / 6);
     auto turn = platform::Tween::create(item, 15, "Bounce.easeOut");
     turn->animate("rotation", 0);
-    platform::Juggler::main().add(turn);
+    platform::TweenRunner::main().add(turn);
 }
 
 void GameInventory::deselectItem() {
@@ -312,7 +312,7 @@ void GameInventory::deselectItem() {
     if (!_selectedItem_sprt) return;
     // A fade-in still waiting belongs to a selection that is over now.
     if (_labelFadeIn_twn) {
-        platform::Juggler::main().remove(_labelFadeIn_twn);
+        platform::TweenRunner::main().remove(_labelFadeIn_twn);
         _labelFadeIn_twn.reset();
     }
     auto fadeOut = platform::Tween::create(_selectedItem_sprt, 5);
@@ -321,7 +321,7 @@ void GameInventory::deselectItem() {
     fadeOut->onComplete([self] {
         if (auto bar = std::dynamic_pointer_cast<GameInventory>(self.lock())) bar->labelHiddenCb();
     });
-    platform::Juggler::main().add(fadeOut);
+    platform::TweenRunner::main().add(fadeOut);
 }
 
 void GameInventory::labelHiddenCb() {
@@ -330,7 +330,7 @@ void GameInventory::labelHiddenCb() {
     _label_txt->setText(labelText(*_selectedItem));
     _labelFadeIn_twn = platform::Tween::create(_selectedItem_sprt, 5);
     _labelFadeIn_twn->fadeTo(1).setDelay(5).setFadeWithVisibility(true);
-    platform::Juggler::main().add(_labelFadeIn_twn);
+    platform::TweenRunner::main().add(_labelFadeIn_twn);
 }
 
 std::string GameInventory::labelText(const GameEntity& item) const {
@@ -369,7 +369,7 @@ void GameInventory::removeItem(const std::string& itemName_str) {
     if (!item) return;
     if (_selectedItem == item) deselectItem();
     item->setState("off", true);
-    platform::Juggler::main().removeTweensOf(item.get());
+    platform::TweenRunner::main().removeTweensOf(item.get());
     entities_sprt_->removeChild(item.get());
     GameEngine::instance()->recycleEntity(item);
     _selectedItem.reset();
@@ -427,15 +427,15 @@ void GameInventory::touchCb(platform::Event& evt) {
 }
 
 void GameInventory::recycle() {
-    auto& juggler = platform::Juggler::main();
-    if (_bck_img) juggler.removeTweensOf(_bck_img.get());
-    if (_selectedItem_sprt) juggler.removeTweensOf(_selectedItem_sprt.get());
+    auto& tweenRunner = platform::TweenRunner::main();
+    if (_bck_img) tweenRunner.removeTweensOf(_bck_img.get());
+    if (_selectedItem_sprt) tweenRunner.removeTweensOf(_selectedItem_sprt.get());
     _labelFadeIn_twn.reset();
     _selectedItem.reset();
     auto engine = GameEngine::instance();
     while (numItems() > 0) {
         std::shared_ptr<GameEntity> item = itemAt(numItems() - 1);
-        juggler.removeTweensOf(item.get());
+        tweenRunner.removeTweensOf(item.get());
         entities_sprt_->removeChild(item.get());
         engine->recycleEntity(item);
     }

@@ -15,7 +15,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/SafeName.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
 
 namespace nt = platform::number_text;
@@ -166,8 +166,8 @@ void GameScene::putAtBottom() {
 
 void GameScene::moveIn(const std::string& transName_str,
                        const std::vector<std::string>& transArgs) {
-    platform::Juggler& juggler = platform::Juggler::main();
-    juggler.removeTweensOf(this);
+    platform::TweenRunner& tweenRunner = platform::TweenRunner::main();
+    tweenRunner.removeTweensOf(this);
     std::shared_ptr<platform::PropertyHolder> self = shared_from_this();
     std::weak_ptr<DisplayObject> weak = weak_from_this();
     auto done = [weak] {
@@ -220,15 +220,15 @@ void GameScene::moveIn(const std::string& transName_str,
     }
     if (tween) {
         tween->onComplete(done);
-        juggler.add(tween);
+        tweenRunner.add(tween);
     }
     if (isSnapshot_) takeSnapshot();
 }
 
 void GameScene::moveOut(const std::string& transName_str,
                         const std::vector<std::string>& transArgs) {
-    platform::Juggler& juggler = platform::Juggler::main();
-    juggler.removeTweensOf(this);
+    platform::TweenRunner& tweenRunner = platform::TweenRunner::main();
+    tweenRunner.removeTweensOf(this);
     ambienceOff();
     std::shared_ptr<platform::PropertyHolder> self = shared_from_this();
     std::weak_ptr<DisplayObject> weak = weak_from_this();
@@ -270,7 +270,7 @@ void GameScene::moveOut(const std::string& transName_str,
     }
     if (tween) {
         tween->onComplete(done);
-        juggler.add(tween);
+        tweenRunner.add(tween);
     }
     if (isSnapshot_) takeSnapshot();
 }
@@ -339,7 +339,7 @@ void GameScene::purge() {
 
 void GameScene::recycle() {
     ++*generation_;
-    platform::Juggler::main().removeTweensOf(this);
+    platform::TweenRunner::main().removeTweensOf(this);
     std::shared_ptr<GameEngine> engine = GameEngine::instance();
     while (entities_sprt_->numChildren() > 0) {
         auto child = entities_sprt_->removeChildAt(0);

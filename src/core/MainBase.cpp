@@ -21,7 +21,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/TaskQueue.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
 
 namespace {
@@ -179,7 +179,7 @@ void MainBase::contextCreatedCb(platform::Event&) {
         .onComplete([this, alive] {
             if (auto a = alive.lock(); a && *a) removeSplash();
         });
-    platform::Juggler::main().add(tween);
+    platform::TweenRunner::main().add(tween);
 }
 
 void MainBase::removeSplash() {

@@ -31,7 +31,7 @@
 #include "platform/runtime/Timer.h"
 #include "platform/services/BackendService.h"
 #include "platform/services/RatePrompt.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
 
 namespace game_states {
@@ -502,10 +502,10 @@ void GameStateInit::start() {
 
     auto barFade = platform::Tween::create(_progressBar, FADE_FRAMES);
     barFade->fadeTo(0).setFadeWithVisibility(true);
-    platform::Juggler::main().add(barFade);
+    platform::TweenRunner::main().add(barFade);
     auto textFade = platform::Tween::create(_info_txt, FADE_FRAMES);
     textFade->fadeTo(1).setFadeWithVisibility(true);
-    platform::Juggler::main().add(textFade);
+    platform::TweenRunner::main().add(textFade);
 
     if (IMainBase* main = Main::instance(); main && main->sfxManager()) {
         main->sfxManager()->playSound("witch_laugh_R2C");
@@ -534,7 +534,7 @@ void GameStateInit::moveOut(const std::string&) {
             screen->_gameStateMachine->stateMovedOutCb(screen.get());
         }
     });
-    platform::Juggler::main().add(tween);
+    platform::TweenRunner::main().add(tween);
 }
 
 void GameStateInit::dispose() {
@@ -553,7 +553,7 @@ void GameStateInit::dispose() {
         _progressBar->dispose();
     }
     if (_info_txt) _info_txt->removeFromParent();
-    platform::Juggler::main().removeTweensOf(this);
+    platform::TweenRunner::main().removeTweensOf(this);
     _assetManager = nullptr;
     _remoteConfig.reset();
     _remoteConfig_timer.reset();

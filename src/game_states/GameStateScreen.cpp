@@ -6,7 +6,7 @@
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextureAtlas.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 
 namespace game_states {
 
@@ -55,7 +55,7 @@ std::function<void()> GameStateScreen::reportMovedOut() {
 }
 
 void GameStateScreen::dispose() {
-    platform::Juggler::main().removeTweensOf(this);
+    platform::TweenRunner::main().removeTweensOf(this);
     GameStateBase::dispose();
     _bck_img.reset();
 }

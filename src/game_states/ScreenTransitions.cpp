@@ -1,6 +1,6 @@
 #include "game_states/ScreenTransitions.h"
 
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
 
 namespace game_states {
@@ -10,7 +10,7 @@ void ScreenTransitions::slideY(const std::shared_ptr<platform::DisplayObject>& s
     auto tween = platform::Tween::create(screen, frames);
     tween->animate("y", toY).setRoundToInt(true);
     if (onComplete) tween->onComplete(std::move(onComplete));
-    platform::Juggler::main().add(tween);
+    platform::TweenRunner::main().add(tween);
 }
 
 void ScreenTransitions::fade(const std::shared_ptr<platform::DisplayObject>& screen, double toAlpha,
@@ -18,7 +18,7 @@ void ScreenTransitions::fade(const std::shared_ptr<platform::DisplayObject>& scr
     auto tween = platform::Tween::create(screen, frames);
     tween->fadeTo(toAlpha).setFadeWithVisibility(true);
     if (onComplete) tween->onComplete(std::move(onComplete));
-    platform::Juggler::main().add(tween);
+    platform::TweenRunner::main().add(tween);
 }
 
 }  // namespace game_states

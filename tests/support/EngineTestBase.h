@@ -21,7 +21,7 @@
 #include "platform/runtime/TaskQueue.h"
 #include "platform/services/BackendService.h"
 #include "platform/services/RatePrompt.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 #include "tests/support/FakeGameData.h"
 
 namespace test_support {
@@ -52,7 +52,7 @@ protected:
 
     static void resetSingletons() {
         GameEngine::resetForTests();
-        platform::Juggler::resetForTests();
+        platform::TweenRunner::resetForTests();
         platform::TaskQueue::resetForTests();
         platform::AudioDevice::resetForTests();
         platform::BackendService::resetForTests();

@@ -19,7 +19,7 @@
 #include "platform/services/AdNetworkExtension.h"
 #include "platform/services/BackendService.h"
 #include "platform/services/RatePrompt.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 
 namespace test_support {
 
@@ -62,7 +62,7 @@ Harness::~Harness() {
 }
 
 void Harness::resetSingletons() {
-    platform::Juggler::resetForTests();
+    platform::TweenRunner::resetForTests();
     platform::TaskQueue::resetForTests();
     platform::Lifecycle::resetForTests();
     platform::NativeOverlay::resetForTests();

@@ -30,7 +30,7 @@
 #include "platform/runtime/TaskQueue.h"
 #include "platform/services/BackendService.h"
 #include "platform/services/RatePrompt.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 #include "tests/support/EngineTestBase.h"
 
 namespace commands_test {
@@ -159,7 +159,7 @@ protected:
                 platform::Event frame(platform::event_type::kEnterFrame);
                 engine->enterFrameCb(frame);
             }
-            platform::Juggler::main().advanceFrame();
+            platform::TweenRunner::main().advanceFrame();
         }
     }
 

@@ -25,7 +25,7 @@
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/TaskQueue.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 #include "tests/support/EngineTestBase.h"
 
 namespace engine_test {
@@ -90,7 +90,7 @@ protected:
     void frames(int count = 1) {
         for (int i = 0; i < count; ++i) {
             engine().dispatchEventWith(platform::event_type::kEnterFrame);
-            platform::Juggler::main().advanceFrame();
+            platform::TweenRunner::main().advanceFrame();
         }
     }
 

@@ -53,7 +53,7 @@ protected:
         for (int i = 0; i < frames; ++i) {
             ++frame;  // events are stamped with the number of the frame they come in
             stage->advanceFrame();
-            platform::Juggler::main().advanceFrame();
+            platform::TweenRunner::main().advanceFrame();
         }
     }
     // Steps until the bar sends "evt_infobar_hide" (at most a limit of frames).

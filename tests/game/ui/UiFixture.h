@@ -14,7 +14,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/TaskQueue.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 
 // A stage with touch input on a virtual clock and a small skin atlas at texture scale 2:
 // "btn" a 32 x 128 strip (four 32 x 32 frames, or six of 32 x 21.3), "icon" 32 x 32,
@@ -37,7 +37,7 @@ protected:
     ~UiFixture() override {
         touches.reset();
         stage->dispose();
-        platform::Juggler::resetForTests();
+        platform::TweenRunner::resetForTests();
         platform::TaskQueue::resetForTests();
         platform::ErrorHub::resetForTests();
         MouseCursor::resetForTests();

@@ -9,7 +9,7 @@
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 #include "platform/runtime/ErrorHub.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
 
 namespace {
@@ -21,7 +21,7 @@ constexpr double kPi = 3.14159265358979323846;
 class DisplayTreeTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        Juggler::resetForTests();
+        TweenRunner::resetForTests();
         ErrorHub::resetForTests();
     }
     std::shared_ptr<Stage> stage = std::make_shared<Stage>();
@@ -261,17 +261,17 @@ TEST_F(DisplayTreeTest, DisposeTakesOffListenersTweensAndChildren) {
     waiting->animate("x", 100).setDelay(5);
     auto running = Tween::create(group, 10);
     running->animate("alpha", 0);
-    Juggler::main().add(waiting);
-    Juggler::main().add(running);
+    TweenRunner::main().add(waiting);
+    TweenRunner::main().add(running);
     group->dispose();
     group->dispose();  // twice is harmless
     EXPECT_TRUE(child->isDisposed());
     EXPECT_FALSE(child->hasEventListener("x"));
     EXPECT_EQ(group->numChildren(), 0);
     EXPECT_EQ(child->parent(), nullptr);
-    EXPECT_FALSE(Juggler::main().containsTweens(child.get()));
-    EXPECT_FALSE(Juggler::main().containsTweens(group.get()));
-    for (int i = 0; i < 20; ++i) Juggler::main().advanceFrame();
+    EXPECT_FALSE(TweenRunner::main().containsTweens(child.get()));
+    EXPECT_FALSE(TweenRunner::main().containsTweens(group.get()));
+    for (int i = 0; i < 20; ++i) TweenRunner::main().advanceFrame();
     EXPECT_EQ(child->x(), 0);
     EXPECT_EQ(group->alpha(), 1);
 }

@@ -7,7 +7,7 @@
 #include "platform/display/NativeOverlay.h"
 #include "platform/display/NativeTextBox.h"
 #include "platform/display/Painter.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
 #include "tests/support/FakeRenderBackend.h"
 
@@ -40,7 +40,7 @@ protected:
     NativeOverlayTest() { RenderContext::setBackend(&gpu); }
     ~NativeOverlayTest() override {
         NativeOverlay::resetForTests();
-        Juggler::resetForTests();
+        TweenRunner::resetForTests();
         RenderContext::setBackend(nullptr);
     }
     // A panel like a framed dialog: a red frame, a white inside, a text box that ignores the
@@ -150,8 +150,8 @@ TEST_F(NativeOverlayTest, TweensDriveOverlayProperties) {
     auto panel = addPanel(0, 64);
     auto slide = Tween::create(panel, 10, "Linear.easeNone");
     slide->animate("y", 0).animate("alpha", 0.5);
-    Juggler::main().add(slide);
-    for (int i = 0; i < 10; ++i) Juggler::main().advanceFrame();
+    TweenRunner::main().add(slide);
+    for (int i = 0; i < 10; ++i) TweenRunner::main().advanceFrame();
     EXPECT_DOUBLE_EQ(panel->y(), 0);
     EXPECT_DOUBLE_EQ(panel->alpha(), 0.5);
 }

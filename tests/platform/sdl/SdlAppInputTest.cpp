@@ -18,7 +18,7 @@
 #include "platform/runtime/Loop.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/sdl/SdlWindow.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
 #include "tests/support/Harness.h"
 
@@ -276,7 +276,7 @@ TEST(SdlAppInputTest, FramesRunOnTheVirtualClockAndTweensLandExactly) {
         app.stage().addChild(quad);
         auto tween = Tween::create(quad, 30);
         tween->animate("x", 300);
-        Juggler::main().add(tween);
+        TweenRunner::main().add(tween);
     };
     Harness h(options);
     ASSERT_TRUE(h.ok());

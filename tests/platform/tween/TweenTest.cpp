@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "platform/runtime/ErrorHub.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
 #include "tests/platform/tween/TweenTestHolder.h"
 
 namespace {
 
-using platform::Juggler;
+using platform::TweenRunner;
 using platform::Tween;
 using tween_test::Holder;
 
@@ -18,9 +18,9 @@ class TweenTest : public ::testing::Test {
   protected:
     void TearDown() override { platform::ErrorHub::resetForTests(); }
     void step(int frames) {
-        for (int i = 0; i < frames; ++i) juggler.advanceFrame();
+        for (int i = 0; i < frames; ++i) tweenRunner.advanceFrame();
     }
-    Juggler juggler;
+    TweenRunner tweenRunner;
 };
 
 TEST_F(TweenTest, LandsOnItsEndValueInItsLastFrameAndCompletesOnce) {
@@ -41,27 +41,27 @@ TEST_F(TweenTest, LandsOnItsEndValueInItsLastFrameAndCompletesOnce) {
             ++completions;
             completedInFrame = frame;
         });
-        juggler.add(t);
+        tweenRunner.add(t);
         for (frame = 1; frame < last; ++frame) {
-            juggler.advanceFrame();
+            tweenRunner.advanceFrame();
             EXPECT_LT(h->x(), 120) << "frame " << frame;
         }
-        juggler.advanceFrame();
+        tweenRunner.advanceFrame();
         EXPECT_EQ(h->x(), 120);
         step(5);
         EXPECT_EQ(completions, 1);
         EXPECT_EQ(completedInFrame, last);
         EXPECT_TRUE(t->isComplete());
-        EXPECT_FALSE(juggler.containsTweens(h.get()));
+        EXPECT_FALSE(tweenRunner.containsTweens(h.get()));
     }
 }
 
 TEST_F(TweenTest, EasingShapesTheValuesBetweenStartAndEnd) {
     auto h = Holder::make(100);
-    juggler.add(Tween::create(h, 4, "Quad.easeIn")->animate("x", 200).shared_from_this());
+    tweenRunner.add(Tween::create(h, 4, "Quad.easeIn")->animate("x", 200).shared_from_this());
     std::vector<double> xs;
     for (int i = 0; i < 4; ++i) {
-        juggler.advanceFrame();
+        tweenRunner.advanceFrame();
         xs.push_back(h->x());
     }
     EXPECT_EQ(xs, (std::vector<double>{106.25, 125, 156.25, 200}));
@@ -69,8 +69,8 @@ TEST_F(TweenTest, EasingShapesTheValuesBetweenStartAndEnd) {
 
 TEST_F(TweenTest, DefaultEasingIsQuadOut) {
     auto h = Holder::make(0);
-    juggler.add(Tween::create(h, 2)->animate("x", 100).shared_from_this());
-    juggler.advanceFrame();
+    tweenRunner.add(Tween::create(h, 2)->animate("x", 100).shared_from_this());
+    tweenRunner.advanceFrame();
     EXPECT_DOUBLE_EQ(h->x(), 75);
 }
 
@@ -79,7 +79,7 @@ TEST_F(TweenTest, RepeatAndReverseRunBackAndForth) {
     int completions = 0;
     auto t = Tween::create(h, 90, "Linear.easeInOut");
     t->fadeTo(1).setRepeatCount(2).setReverse(true).onComplete([&] { ++completions; });
-    juggler.add(t);
+    tweenRunner.add(t);
     step(45);
     EXPECT_NEAR(h->alpha(), 0.6, 1e-9);
     step(45);
@@ -95,7 +95,7 @@ TEST_F(TweenTest, RepeatAndReverseRunBackAndForth) {
     auto g = Holder::make(0);
     auto u = Tween::create(g, 10, "Linear.easeNone");
     u->animate("x", 10).setRepeatCount(3);
-    juggler.add(u);
+    tweenRunner.add(u);
     step(11);
     EXPECT_DOUBLE_EQ(g->x(), 1);
     step(19);
@@ -108,21 +108,21 @@ TEST_F(TweenTest, RepeatCountZeroRunsForever) {
     bool completed = false;
     auto t = Tween::create(h, 3, "Linear.easeNone");
     t->animate("x", 360).setRepeatCount(0).onComplete([&] { completed = true; });
-    juggler.add(t);
+    tweenRunner.add(t);
     step(3 * 1000 + 1);
     EXPECT_DOUBLE_EQ(h->x(), 120);
     EXPECT_FALSE(completed);
-    EXPECT_TRUE(juggler.containsTweens(h.get()));
+    EXPECT_TRUE(tweenRunner.containsTweens(h.get()));
 }
 
 TEST_F(TweenTest, RoundToIntSetsWholeUnitsOfXAndYOnly) {
     auto h = Holder::make(0, 0);
     auto t = Tween::create(h, 3, "Linear.easeNone");
     t->moveTo(10, -10).fadeTo(1).setRoundToInt(true);
-    juggler.add(t);
+    tweenRunner.add(t);
     std::vector<double> xs, ys;
     for (int i = 0; i < 3; ++i) {
-        juggler.advanceFrame();
+        tweenRunner.advanceFrame();
         xs.push_back(h->x());
         ys.push_back(h->y());
         if (i == 0) {
@@ -137,25 +137,25 @@ TEST_F(TweenTest, FadeWithVisibilityShowsWhileAlphaIsAboveZero) {
     auto h = Holder::make(0, 0, false);
     auto in = Tween::create(h, 3, "Linear.easeNone");
     in->fadeTo(1).setFadeWithVisibility(true);
-    juggler.add(in);
+    tweenRunner.add(in);
     EXPECT_FALSE(h->visible()) << "still at alpha 0 when it begins";
-    juggler.advanceFrame();
+    tweenRunner.advanceFrame();
     EXPECT_TRUE(h->visible());
 
     step(2);
     auto out = Tween::create(h, 2, "Linear.easeNone");
     out->fadeTo(0).setFadeWithVisibility(true);
-    juggler.add(out);
-    juggler.advanceFrame();
+    tweenRunner.add(out);
+    tweenRunner.advanceFrame();
     EXPECT_TRUE(h->visible());
-    juggler.advanceFrame();
+    tweenRunner.advanceFrame();
     EXPECT_EQ(h->alpha(), 0);
     EXPECT_FALSE(h->visible());
 
     // Without the option the visibility is left alone.
     auto g = Holder::make(0, 1, true);
-    juggler.add(Tween::create(g, 1)->fadeTo(0).shared_from_this());
-    juggler.advanceFrame();
+    tweenRunner.add(Tween::create(g, 1)->fadeTo(0).shared_from_this());
+    tweenRunner.advanceFrame();
     EXPECT_TRUE(g->visible());
 }
 
@@ -172,7 +172,7 @@ TEST_F(TweenTest, CallbacksRunInOrderAndErrorsGoToTheHub) {
             throw std::runtime_error("update failed");
         })
         .onComplete([&] { calls.push_back("complete"); });
-    juggler.add(t);
+    tweenRunner.add(t);
     step(3);
     EXPECT_EQ(calls, (std::vector<std::string>{"start", "update", "update", "complete"}));
     EXPECT_EQ(messages, (std::vector<std::string>{"update failed", "update failed"}));
@@ -184,7 +184,7 @@ TEST_F(TweenTest, UnknownOrNonNumericPropertiesAreSkipped) {
     t->animate("visible", 1).animate("nothing", 5).animate("x", 8);
     bool completed = false;
     t->onComplete([&] { completed = true; });
-    juggler.add(t);
+    tweenRunner.add(t);
     step(2);
     EXPECT_EQ(h->x(), 8);
     EXPECT_TRUE(h->visible());
@@ -198,13 +198,13 @@ TEST_F(TweenTest, AGoneTargetEndsTheTweenWithoutCompletion) {
     running->animate("x", 1).onComplete([&] { completed = true; });
     auto waiting = Tween::create(h, 5);
     waiting->animate("y", 1).setDelay(3).onComplete([&] { completed = true; });
-    juggler.add(running);
-    juggler.add(waiting);
-    juggler.advanceFrame();
+    tweenRunner.add(running);
+    tweenRunner.add(waiting);
+    tweenRunner.advanceFrame();
     h.reset();
     step(10);
     EXPECT_FALSE(completed);
-    EXPECT_TRUE(juggler.empty());
+    EXPECT_TRUE(tweenRunner.empty());
     EXPECT_EQ(running->target(), nullptr);
 }
 

@@ -19,20 +19,20 @@ namespace platform {
 // touched in that frame: a tween with no delay begins when it is added and takes its first step
 // in the next frame; a delayed one counts its first frame in the next one. Removal takes effect
 // at once. Every callback is guarded by the error hub, and a tween's target is held alive while
-// the juggler calls into it.
-class Juggler {
+// the tween runner calls into it.
+class TweenRunner {
   public:
     using CallId = std::uint64_t;
 
-    static Juggler& main();
+    static TweenRunner& main();
     static void resetForTests();
 
-    Juggler() = default;
-    Juggler(const Juggler&) = delete;
-    Juggler& operator=(const Juggler&) = delete;
-    ~Juggler();
+    TweenRunner() = default;
+    TweenRunner(const TweenRunner&) = delete;
+    TweenRunner& operator=(const TweenRunner&) = delete;
+    ~TweenRunner();
 
-    // A tween already in a juggler, or whose target is gone, is ignored.
+    // A tween already in a tween runner, or whose target is gone, is ignored.
     void add(std::shared_ptr<Tween> tween);
     // Stops the tween; its completion does not run.
     void remove(const std::shared_ptr<Tween>& tween);

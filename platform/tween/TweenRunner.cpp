@@ -1,4 +1,4 @@
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 
 #include <algorithm>
 
@@ -8,8 +8,8 @@ namespace platform {
 
 namespace {
 
-std::unique_ptr<Juggler>& mainInstance() {
-    static std::unique_ptr<Juggler> instance;
+std::unique_ptr<TweenRunner>& mainInstance() {
+    static std::unique_ptr<TweenRunner> instance;
     return instance;
 }
 
@@ -19,25 +19,25 @@ bool sameOwner(const std::weak_ptr<PropertyHolder>& a, const std::weak_ptr<Prope
 
 }  // namespace
 
-Juggler& Juggler::main() {
+TweenRunner& TweenRunner::main() {
     auto& instance = mainInstance();
-    if (!instance) instance = std::make_unique<Juggler>();
+    if (!instance) instance = std::make_unique<TweenRunner>();
     return *instance;
 }
 
-void Juggler::resetForTests() {
+void TweenRunner::resetForTests() {
     mainInstance().reset();
 }
 
-Juggler::~Juggler() {
+TweenRunner::~TweenRunner() {
     purge();
 }
 
-void Juggler::add(std::shared_ptr<Tween> tween) {
-    if (!tween || tween->juggler_) return;
+void TweenRunner::add(std::shared_ptr<Tween> tween) {
+    if (!tween || tween->tweenRunner_) return;
     auto target = tween->target_.lock();
     if (!target) return;
-    tween->juggler_ = this;
+    tween->tweenRunner_ = this;
     tween->addedInFrame_ = frame_;
     tween->completed_ = false;
     tween->state_ = Tween::State::Waiting;
@@ -46,13 +46,13 @@ void Juggler::add(std::shared_ptr<Tween> tween) {
     if (tween->delay_ == 0) begin(tween, *target);
 }
 
-void Juggler::remove(const std::shared_ptr<Tween>& tween) {
-    if (!tween || tween->juggler_ != this) return;
+void TweenRunner::remove(const std::shared_ptr<Tween>& tween) {
+    if (!tween || tween->tweenRunner_ != this) return;
     detach(*tween);
     eraseDetached();
 }
 
-void Juggler::removeTweensOf(const PropertyHolder* target) {
+void TweenRunner::removeTweensOf(const PropertyHolder* target) {
     if (!target) return;
     bool any = false;
     for (auto& tween : tweens_) {
@@ -64,20 +64,20 @@ void Juggler::removeTweensOf(const PropertyHolder* target) {
     if (any) eraseDetached();
 }
 
-bool Juggler::containsTweens(const PropertyHolder* target) const {
+bool TweenRunner::containsTweens(const PropertyHolder* target) const {
     return target && std::any_of(tweens_.begin(), tweens_.end(), [target](const auto& tween) {
                return tween->targetAddress_ == target && !tween->target_.expired();
            });
 }
 
-Juggler::CallId Juggler::delayCall(std::function<void()> fn, int frames) {
+TweenRunner::CallId TweenRunner::delayCall(std::function<void()> fn, int frames) {
     const CallId id = nextCallId_++;
     calls_.push_back(
         std::make_shared<DelayedCall>(DelayedCall{id, std::max(1, frames), frame_, std::move(fn)}));
     return id;
 }
 
-void Juggler::cancelDelayedCall(CallId id) {
+void TweenRunner::cancelDelayedCall(CallId id) {
     const auto it = std::find_if(calls_.begin(), calls_.end(),
                                  [id](const auto& call) { return call->id == id; });
     if (it == calls_.end()) return;
@@ -85,8 +85,8 @@ void Juggler::cancelDelayedCall(CallId id) {
     calls_.erase(it);
 }
 
-void Juggler::purge() {
-    // What the tweens and calls hold may be released here and call back into the juggler, so
+void TweenRunner::purge() {
+    // What the tweens and calls hold may be released here and call back into the tween runner, so
     // the lists are emptied before they die.
     auto tweens = std::move(tweens_);
     auto calls = std::move(calls_);
@@ -95,12 +95,12 @@ void Juggler::purge() {
     for (auto& tween : tweens) detach(*tween);
 }
 
-void Juggler::advanceFrame() {
+void TweenRunner::advanceFrame() {
     const std::uint64_t frame = ++frame_;
     const auto snapshot = tweens_;  // keeps every tween alive through this frame
 
     for (const auto& tween : snapshot) {
-        if (tween->juggler_ != this || tween->state_ != Tween::State::Running ||
+        if (tween->tweenRunner_ != this || tween->state_ != Tween::State::Running ||
             tween->addedInFrame_ == frame) {
             continue;
         }
@@ -114,7 +114,7 @@ void Juggler::advanceFrame() {
             detach(*tween);
             continue;
         }
-        if (!finished || tween->juggler_ != this) continue;
+        if (!finished || tween->tweenRunner_ != this) continue;
         detach(*tween);
         tween->completed_ = true;
         eraseDetached();  // a completion that adds this tween again must find it gone
@@ -122,7 +122,7 @@ void Juggler::advanceFrame() {
     }
 
     for (const auto& tween : snapshot) {
-        if (tween->juggler_ != this || tween->state_ != Tween::State::Waiting ||
+        if (tween->tweenRunner_ != this || tween->state_ != Tween::State::Waiting ||
             tween->addedInFrame_ == frame) {
             continue;
         }
@@ -148,12 +148,12 @@ void Juggler::advanceFrame() {
     }
 }
 
-void Juggler::begin(const std::shared_ptr<Tween>& tween, PropertyHolder& target) {
+void TweenRunner::begin(const std::shared_ptr<Tween>& tween, PropertyHolder& target) {
     tween->begin(target);
     bool any = false;
     for (auto& other : tweens_) {
-        if (other == tween || other->juggler_ != this || other->state_ != Tween::State::Running ||
-            !sameOwner(other->target_, tween->target_)) {
+        if (other == tween || other->tweenRunner_ != this ||
+            other->state_ != Tween::State::Running || !sameOwner(other->target_, tween->target_)) {
             continue;
         }
         const bool overlaps = std::any_of(
@@ -168,20 +168,20 @@ void Juggler::begin(const std::shared_ptr<Tween>& tween, PropertyHolder& target)
     tween->run(tween->onStart_, "start");
 }
 
-void Juggler::detach(Tween& tween) {
-    if (tween.juggler_ != this) return;
-    tween.juggler_ = nullptr;
+void TweenRunner::detach(Tween& tween) {
+    if (tween.tweenRunner_ != this) return;
+    tween.tweenRunner_ = nullptr;
     tween.state_ = Tween::State::Done;
 }
 
-void Juggler::eraseDetached() {
+void TweenRunner::eraseDetached() {
     // Tweens released here may hold the last reference to an object whose teardown calls back
-    // into the juggler: they die once the list is consistent.
+    // into the tween runner: they die once the list is consistent.
     std::vector<std::shared_ptr<Tween>> kept;
     std::vector<std::shared_ptr<Tween>> released;
     kept.reserve(tweens_.size());
     for (auto& tween : tweens_) {
-        (tween->juggler_ == this ? kept : released).push_back(std::move(tween));
+        (tween->tweenRunner_ == this ? kept : released).push_back(std::move(tween));
     }
     tweens_.swap(kept);
 }

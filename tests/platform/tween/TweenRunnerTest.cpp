@@ -4,23 +4,23 @@
 #include <vector>
 
 #include "platform/runtime/ErrorHub.h"
-#include "platform/tween/Juggler.h"
+#include "platform/tween/TweenRunner.h"
 #include "tests/platform/tween/TweenTestHolder.h"
 
 namespace {
 
-using platform::Juggler;
 using platform::Tween;
+using platform::TweenRunner;
 using tween_test::Holder;
 
-class JugglerTest : public ::testing::Test {
-  protected:
+class TweenRunnerTest : public ::testing::Test {
+protected:
     void TearDown() override {
-        Juggler::resetForTests();
+        TweenRunner::resetForTests();
         platform::ErrorHub::resetForTests();
     }
     void step(int frames) {
-        for (int i = 0; i < frames; ++i) juggler.advanceFrame();
+        for (int i = 0; i < frames; ++i) tweenRunner.advanceFrame();
     }
     std::shared_ptr<Tween> linear(const std::shared_ptr<Holder>& h, int frames,
                                   const std::string& property, double value, int delay = 0,
@@ -30,11 +30,11 @@ class JugglerTest : public ::testing::Test {
         if (!name.empty()) t->onComplete([this, name] { completed.push_back(name); });
         return t;
     }
-    Juggler juggler;
+    TweenRunner tweenRunner;
     std::vector<std::string> completed;
 };
 
-TEST_F(JugglerTest, DelayedTweensOfOnePropertyRunOneAfterTheOther) {
+TEST_F(TweenRunnerTest, DelayedTweensOfOnePropertyRunOneAfterTheOther) {
     // A splash: fade in over 15 frames, fade out after a 15-frame delay; created together, and
     // in either order.
     for (const bool outFirst : {false, true}) {
@@ -43,9 +43,9 @@ TEST_F(JugglerTest, DelayedTweensOfOnePropertyRunOneAfterTheOther) {
         auto h = Holder::make(0, 0);
         auto in = linear(h, 15, "alpha", 1, 0, "in");
         auto out = linear(h, 15, "alpha", 0, 15, "out");
-        if (outFirst) juggler.add(out);
-        juggler.add(in);
-        if (!outFirst) juggler.add(out);
+        if (outFirst) tweenRunner.add(out);
+        tweenRunner.add(in);
+        if (!outFirst) tweenRunner.add(out);
         step(15);
         EXPECT_DOUBLE_EQ(h->alpha(), 1);
         EXPECT_EQ(completed, (std::vector<std::string>{"in"}));
@@ -57,7 +57,7 @@ TEST_F(JugglerTest, DelayedTweensOfOnePropertyRunOneAfterTheOther) {
     }
 }
 
-TEST_F(JugglerTest, ABeginningTweenStopsRunningTweensOfTheSameProperty) {
+TEST_F(TweenRunnerTest, ABeginningTweenStopsRunningTweensOfTheSameProperty) {
     struct Case {
         const char* what;
         const char* secondProperty;
@@ -77,12 +77,12 @@ TEST_F(JugglerTest, ABeginningTweenStopsRunningTweensOfTheSameProperty) {
         SCOPED_TRACE(c.what);
         completed.clear();
         auto h = Holder::make(0);
-        juggler.add(linear(h, 30, "x", 30, 0, "first"));
+        tweenRunner.add(linear(h, 30, "x", 30, 0, "first"));
         step(10);
         auto second = linear(h, 10, c.secondProperty, 0, c.secondDelay, "second");
         std::vector<double> startSeen;
         second->onStart([&] { startSeen.push_back(h->x()); });
-        juggler.add(second);
+        tweenRunner.add(second);
         step(30);
         EXPECT_EQ(completed, c.completions);
         EXPECT_DOUBLE_EQ(h->x(), c.xAfter);
@@ -91,79 +91,79 @@ TEST_F(JugglerTest, ABeginningTweenStopsRunningTweensOfTheSameProperty) {
     }
 }
 
-TEST_F(JugglerTest, TakeoverIsPerTarget) {
+TEST_F(TweenRunnerTest, TakeoverIsPerTarget) {
     auto a = Holder::make(0);
     auto b = Holder::make(0);
-    juggler.add(linear(a, 10, "x", 10, 0, "a"));
-    juggler.add(linear(b, 10, "x", 10, 0, "b"));
+    tweenRunner.add(linear(a, 10, "x", 10, 0, "a"));
+    tweenRunner.add(linear(b, 10, "x", 10, 0, "b"));
     step(10);
     EXPECT_EQ(completed, (std::vector<std::string>{"a", "b"}));
 }
 
-TEST_F(JugglerTest, RemovingTweensOfATargetRemovesWaitingOnesWithoutCompletion) {
+TEST_F(TweenRunnerTest, RemovingTweensOfATargetRemovesWaitingOnesWithoutCompletion) {
     auto h = Holder::make(0);
     auto other = Holder::make(0);
-    juggler.add(linear(h, 10, "x", 10, 0, "running"));
-    juggler.add(linear(h, 10, "y", 10, 20, "waiting"));
-    juggler.add(linear(other, 10, "x", 10, 0, "other"));
+    tweenRunner.add(linear(h, 10, "x", 10, 0, "running"));
+    tweenRunner.add(linear(h, 10, "y", 10, 20, "waiting"));
+    tweenRunner.add(linear(other, 10, "x", 10, 0, "other"));
     step(3);
-    EXPECT_TRUE(juggler.containsTweens(h.get()));
-    juggler.removeTweensOf(h.get());
-    EXPECT_FALSE(juggler.containsTweens(h.get()));
-    EXPECT_TRUE(juggler.containsTweens(other.get()));
+    EXPECT_TRUE(tweenRunner.containsTweens(h.get()));
+    tweenRunner.removeTweensOf(h.get());
+    EXPECT_FALSE(tweenRunner.containsTweens(h.get()));
+    EXPECT_TRUE(tweenRunner.containsTweens(other.get()));
     step(40);
     EXPECT_EQ(completed, (std::vector<std::string>{"other"}));
     EXPECT_DOUBLE_EQ(h->x(), 3);
     EXPECT_DOUBLE_EQ(h->y(), 0);
 }
 
-TEST_F(JugglerTest, RemoveAndPurgeRunNoCompletion) {
+TEST_F(TweenRunnerTest, RemoveAndPurgeRunNoCompletion) {
     auto h = Holder::make(0);
     auto t = linear(h, 5, "x", 5, 0, "removed");
-    juggler.add(t);
-    juggler.add(linear(h, 5, "y", 5, 2, "purged"));
+    tweenRunner.add(t);
+    tweenRunner.add(linear(h, 5, "y", 5, 2, "purged"));
     bool called = false;
-    juggler.delayCall([&] { called = true; }, 2);
+    tweenRunner.delayCall([&] { called = true; }, 2);
     step(1);
-    juggler.remove(t);
+    tweenRunner.remove(t);
     EXPECT_FALSE(t->isComplete());
-    juggler.purge();
+    tweenRunner.purge();
     step(10);
     EXPECT_TRUE(completed.empty());
     EXPECT_FALSE(called);
-    EXPECT_TRUE(juggler.empty());
+    EXPECT_TRUE(tweenRunner.empty());
 }
 
-TEST_F(JugglerTest, ACompletionMayRemoveAndReleaseItsTarget) {
+TEST_F(TweenRunnerTest, ACompletionMayRemoveAndReleaseItsTarget) {
     auto h = Holder::make(0);
     std::weak_ptr<Holder> weak = h;
     auto t = linear(h, 3, "x", 3);
     t->onComplete([&] {
-        juggler.removeTweensOf(h.get());
+        tweenRunner.removeTweensOf(h.get());
         h.reset();  // the last owner lets go inside the callback
         completed.push_back("done");
     });
     auto sibling = linear(h, 10, "y", 10, 0, "sibling");
-    juggler.add(t);
-    juggler.add(sibling);
+    tweenRunner.add(t);
+    tweenRunner.add(sibling);
     step(3);
     EXPECT_TRUE(weak.expired());
     step(10);
     EXPECT_EQ(completed, (std::vector<std::string>{"done"}));
-    EXPECT_TRUE(juggler.empty());
+    EXPECT_TRUE(tweenRunner.empty());
 }
 
-TEST_F(JugglerTest, AnUpdateThatRemovesItsOwnTweenEndsItWithoutCompletion) {
+TEST_F(TweenRunnerTest, AnUpdateThatRemovesItsOwnTweenEndsItWithoutCompletion) {
     auto h = Holder::make(0);
     auto t = linear(h, 2, "x", 2, 0, "self");
-    t->onUpdate([&] { juggler.remove(t); });
-    juggler.add(t);
+    t->onUpdate([&] { tweenRunner.remove(t); });
+    tweenRunner.add(t);
     step(2);
     EXPECT_TRUE(completed.empty());
     EXPECT_DOUBLE_EQ(h->x(), 1);
 }
 
-TEST_F(JugglerTest, TweensAddedDuringAFrameCountFromTheNextFrame) {
+TEST_F(TweenRunnerTest, TweensAddedDuringAFrameCountFromTheNextFrame) {
     auto h = Holder::make(0);
     std::shared_ptr<Tween> chained;
     std::shared_ptr<Tween> delayed;
@@ -171,11 +171,11 @@ TEST_F(JugglerTest, TweensAddedDuringAFrameCountFromTheNextFrame) {
     first->onComplete([&] {
         // Begins at once, from the value the first tween left, and steps from the next frame.
         chained = linear(h, 2, "x", 20, 0, "chained");
-        juggler.add(chained);
+        tweenRunner.add(chained);
         delayed = linear(h, 2, "y", 5, 1, "delayed");
-        juggler.add(delayed);
+        tweenRunner.add(delayed);
     });
-    juggler.add(first);
+    tweenRunner.add(first);
     step(2);
     ASSERT_TRUE(chained && delayed);
     EXPECT_TRUE(chained->isBegun());
@@ -193,42 +193,42 @@ TEST_F(JugglerTest, TweensAddedDuringAFrameCountFromTheNextFrame) {
     EXPECT_EQ(completed, (std::vector<std::string>{"chained", "delayed"}));
 }
 
-TEST_F(JugglerTest, ACompletionMayAddItsOwnTweenAgain) {
+TEST_F(TweenRunnerTest, ACompletionMayAddItsOwnTweenAgain) {
     auto h = Holder::make(0);
     int runs = 0;
     auto t = linear(h, 2, "x", 4);
     t->onComplete([&] {
-        if (++runs < 3) juggler.add(t);
+        if (++runs < 3) tweenRunner.add(t);
     });
-    juggler.add(t);
+    tweenRunner.add(t);
     step(10);
     EXPECT_EQ(runs, 3);
-    EXPECT_TRUE(juggler.empty());
+    EXPECT_TRUE(tweenRunner.empty());
 }
 
-TEST_F(JugglerTest, DelayedCallsRunInTheirFrameAndCanBeCancelled) {
+TEST_F(TweenRunnerTest, DelayedCallsRunInTheirFrameAndCanBeCancelled) {
     std::vector<std::string> log;
     int frame = 0;
-    juggler.delayCall([&] { log.push_back("a@" + std::to_string(frame)); }, 3);
-    juggler.delayCall([&] { log.push_back("b@" + std::to_string(frame)); }, 0);
-    const auto c = juggler.delayCall([&] { log.push_back("c"); }, 2);
-    juggler.delayCall(
+    tweenRunner.delayCall([&] { log.push_back("a@" + std::to_string(frame)); }, 3);
+    tweenRunner.delayCall([&] { log.push_back("b@" + std::to_string(frame)); }, 0);
+    const auto c = tweenRunner.delayCall([&] { log.push_back("c"); }, 2);
+    tweenRunner.delayCall(
         [&] {
-            juggler.cancelDelayedCall(c);
-            juggler.delayCall([&] { log.push_back("d@" + std::to_string(frame)); }, 1);
+            tweenRunner.cancelDelayedCall(c);
+            tweenRunner.delayCall([&] { log.push_back("d@" + std::to_string(frame)); }, 1);
         },
         1);
-    for (frame = 1; frame <= 4; ++frame) juggler.advanceFrame();
+    for (frame = 1; frame <= 4; ++frame) tweenRunner.advanceFrame();
     EXPECT_EQ(log, (std::vector<std::string>{"b@1", "d@2", "a@3"}));
 }
 
-TEST_F(JugglerTest, MainIsOneInstanceUntilReset) {
+TEST_F(TweenRunnerTest, MainIsOneInstanceUntilReset) {
     auto h = Holder::make(0);
-    Juggler::main().add(linear(h, 5, "x", 5));
-    EXPECT_EQ(&Juggler::main(), &Juggler::main());
-    EXPECT_TRUE(Juggler::main().containsTweens(h.get()));
-    Juggler::resetForTests();
-    EXPECT_FALSE(Juggler::main().containsTweens(h.get()));
+    TweenRunner::main().add(linear(h, 5, "x", 5));
+    EXPECT_EQ(&TweenRunner::main(), &TweenRunner::main());
+    EXPECT_TRUE(TweenRunner::main().containsTweens(h.get()));
+    TweenRunner::resetForTests();
+    EXPECT_FALSE(TweenRunner::main().containsTweens(h.get()));
 }
 
 }  // namespace
@@ -238,12 +238,12 @@ namespace {
 // Holds the last reference to an object whose teardown removes its tweens, as a display
 // object's does.
 struct TearsDownTweens {
-    platform::Juggler& juggler;
+    platform::TweenRunner& tweenRunner;
     std::shared_ptr<Holder> target;
-    ~TearsDownTweens() { juggler.removeTweensOf(target.get()); }
+    ~TearsDownTweens() { tweenRunner.removeTweensOf(target.get()); }
 };
 
-TEST_F(JugglerTest, ReleasingTweensMayReenterTheJuggler) {
+TEST_F(TweenRunnerTest, ReleasingTweensMayReenterTheTweenRunner) {
     for (const char* how : {"purge", "removeTweensOf", "remove", "cancelDelayedCall"}) {
         SCOPED_TRACE(how);
         std::vector<std::shared_ptr<Holder>> targets;
@@ -251,37 +251,37 @@ TEST_F(JugglerTest, ReleasingTweensMayReenterTheJuggler) {
         for (int i = 0; i < 4; ++i) {
             auto h = Holder::make(0);
             targets.push_back(h);
-            auto owner = std::make_shared<TearsDownTweens>(TearsDownTweens{juggler, h});
+            auto owner = std::make_shared<TearsDownTweens>(TearsDownTweens{tweenRunner, h});
             auto t = linear(h, 10, "x", 10);
             t->onUpdate([owner] {});
-            juggler.add(t);
-            juggler.add(linear(h, 10, "y", 10, 5));
+            tweenRunner.add(t);
+            tweenRunner.add(linear(h, 10, "y", 10, 5));
             if (i == 0) first = t;
         }
-        const auto call = juggler.delayCall(
-            [owner = std::make_shared<TearsDownTweens>(TearsDownTweens{juggler, targets[1]})] {},
-            5);
+        const auto call = tweenRunner.delayCall([owner = std::make_shared<TearsDownTweens>(
+                                                     TearsDownTweens{tweenRunner, targets[1]})] {},
+                                                5);
         const std::string what = how;
         if (what == "purge") {
-            juggler.purge();
+            tweenRunner.purge();
         } else if (what == "removeTweensOf") {
-            for (auto& h : targets) juggler.removeTweensOf(h.get());
+            for (auto& h : targets) tweenRunner.removeTweensOf(h.get());
         } else if (what == "remove") {
             auto t = first;
             first.reset();
-            juggler.remove(t);
+            tweenRunner.remove(t);
             t.reset();  // the last reference: its callback's owner removes the target's tweens
-            EXPECT_FALSE(juggler.containsTweens(targets[0].get()));
-            juggler.purge();
+            EXPECT_FALSE(tweenRunner.containsTweens(targets[0].get()));
+            tweenRunner.purge();
         } else {
-            juggler.cancelDelayedCall(call);
-            EXPECT_FALSE(juggler.containsTweens(targets[1].get()));
-            juggler.purge();
+            tweenRunner.cancelDelayedCall(call);
+            EXPECT_FALSE(tweenRunner.containsTweens(targets[1].get()));
+            tweenRunner.purge();
         }
         first.reset();
         step(2);
-        for (auto& h : targets) EXPECT_FALSE(juggler.containsTweens(h.get()));
-        juggler.purge();
+        for (auto& h : targets) EXPECT_FALSE(tweenRunner.containsTweens(h.get()));
+        tweenRunner.purge();
     }
 }
 
