@@ -23,12 +23,13 @@ std::shared_ptr<GameEngine> engine() {
     return GameEngine::instance();
 }
 
-// The play time in whole minutes, cut towards zero; 0 before the game logic exists.
-double gameTimeMinutes() {
+// The play time in whole minutes, cut towards zero (a JSON integer); 0 before the game logic
+// exists or while the play time is not a number.
+std::int32_t gameTimeMinutes() {
     IMainBase* main = Main::instance();
     GameLogic* logic = main ? main->gameLogic() : nullptr;
     if (!logic) return 0;
-    return std::trunc(logic->gameTimeMs() / 60000);
+    return nt::toInt32(logic->gameTimeMs() / 60000);
 }
 
 // A whole number of uses: missing or empty gives 1, a text that is not a number 0.

@@ -114,6 +114,7 @@ TEST_F(VocabularyTest, EveryCommandDoesWhatItsRowSays) {
              EXPECT_EQ(event.name, "gameOver");
              EXPECT_EQ(event.properties["userData_str"], "black");
              EXPECT_EQ(event.properties["gameTime"], 0);
+             EXPECT_TRUE(event.properties["gameTime"].is_number_integer());  // whole minutes
          }},
         {"rateApp", R"(<command name="rateApp"/>)", "gameEngine",
          [] { platform::RatePrompt::instance().setSupportedForTests(true); },
