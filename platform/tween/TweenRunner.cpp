@@ -95,20 +95,23 @@ void TweenRunner::purge() {
     for (auto& tween : tweens) detach(*tween);
 }
 
+std::shared_ptr<PropertyHolder> TweenRunner::liveTarget(Tween& tween, Tween::State state,
+                                                        std::uint64_t frame) {
+    if (tween.tweenRunner_ != this || tween.state_ != state || tween.addedInFrame_ == frame) {
+        return nullptr;
+    }
+    auto target = tween.target_.lock();
+    if (!target) detach(tween);
+    return target;
+}
+
 void TweenRunner::advanceFrame() {
     const std::uint64_t frame = ++frame_;
     const auto snapshot = tweens_;  // keeps every tween alive through this frame
 
     for (const auto& tween : snapshot) {
-        if (tween->tweenRunner_ != this || tween->state_ != Tween::State::Running ||
-            tween->addedInFrame_ == frame) {
-            continue;
-        }
-        auto target = tween->target_.lock();
-        if (!target) {
-            detach(*tween);
-            continue;
-        }
+        auto target = liveTarget(*tween, Tween::State::Running, frame);
+        if (!target) continue;
         bool finished = false;
         if (!ErrorHub::instance().guard("tween", [&] { finished = tween->step(*target); })) {
             detach(*tween);
@@ -122,15 +125,8 @@ void TweenRunner::advanceFrame() {
     }
 
     for (const auto& tween : snapshot) {
-        if (tween->tweenRunner_ != this || tween->state_ != Tween::State::Waiting ||
-            tween->addedInFrame_ == frame) {
-            continue;
-        }
-        auto target = tween->target_.lock();
-        if (!target) {
-            detach(*tween);
-            continue;
-        }
+        auto target = liveTarget(*tween, Tween::State::Waiting, frame);
+        if (!target) continue;
         if (--tween->delayLeft_ > 0) continue;
         if (!ErrorHub::instance().guard("tween", [&] { begin(tween, *target); })) {
             detach(*tween);

@@ -21,7 +21,7 @@ namespace platform {
 // at once. Every callback is guarded by the error hub, and a tween's target is held alive while
 // the tween runner calls into it.
 class TweenRunner {
-  public:
+public:
     using CallId = std::uint64_t;
 
     static TweenRunner& main();
@@ -50,7 +50,7 @@ class TweenRunner {
     void purge();
     void advanceFrame();
 
-  private:
+private:
     struct DelayedCall {
         CallId id;
         int framesLeft;
@@ -61,6 +61,10 @@ class TweenRunner {
     void begin(const std::shared_ptr<Tween>& tween, PropertyHolder& target);
     void detach(Tween& tween);
     void eraseDetached();
+    // The target of a tween of this runner in the given state that was not added in this frame;
+    // null otherwise. A tween whose target is gone is detached.
+    std::shared_ptr<PropertyHolder> liveTarget(Tween& tween, Tween::State state,
+                                               std::uint64_t frame);
 
     std::vector<std::shared_ptr<Tween>> tweens_;
     std::vector<std::shared_ptr<DelayedCall>> calls_;
