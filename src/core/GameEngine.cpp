@@ -5,6 +5,7 @@
 #include <numbers>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include "Enums.h"
 #include "GameUtils.h"
@@ -37,25 +38,6 @@ namespace {
 std::shared_ptr<GameEngine>& singleton() {
     static std::shared_ptr<GameEngine> engine;
     return engine;
-}
-
-std::optional<std::string> attributeText(const pugi::xml_node& node, const char* name) {
-    pugi::xml_attribute attribute = node.attribute(name);
-    if (!attribute) return std::nullopt;
-    return std::string(attribute.value());
-}
-
-// Sets the attribute to the text, or removes it for none.
-void setAttributeText(pugi::xml_node node, const char* name,
-                      const std::optional<std::string>& text) {
-    if (!node) return;
-    if (!text) {
-        node.remove_attribute(name);
-        return;
-    }
-    pugi::xml_attribute attribute = node.attribute(name);
-    if (!attribute) attribute = node.append_attribute(name);
-    attribute.set_value(text->c_str());
 }
 
 double finiteOr(double value, double fallback) {
@@ -138,6 +120,7 @@ void GameEngine::init() {
 
     // 5. Scene-file loader and the lists.
     _sceneData_ldr = std::make_unique<platform::AssetManager>(1);
+    shownSceneNames_.reset();
     _commands_vec.clear();
     _stateCommands_vec.clear();
     _stateCommandIndex = 0;
@@ -213,6 +196,8 @@ void GameEngine::dispose() {
     stop();
     disposeCommands();
     if (_sceneData_ldr) _sceneData_ldr->cancel();
+    ++sceneLoadGeneration_;
+    shownSceneNames_.reset();
 
     if (_infoBar) {
         _infoBar->dispose();
@@ -408,9 +393,10 @@ void GameEngine::loadScene(const std::string& sceneName_str, const std::string& 
     if (_infoBar) _infoBar->clearMessage();
     if (_currScene) _currScene->purge();
     disposeCommands();
-    // Put back when the file cannot be read, so that a later stay does not ask for it again.
-    std::optional<std::string> previousCurrent = attributeText(_sceneStates_xml, "currentScene");
-    std::optional<std::string> previousLast = attributeText(_sceneStates_xml, "lastVisited");
+    // The names of the scene shown are put back when the file cannot be read, so that a later
+    // stay does not ask for it again. A load that supersedes one still pending keeps the names
+    // the first one took: those of the pending load were never shown.
+    if (!shownSceneNames_) shownSceneNames_ = GameStateWriter::readSceneNames(_sceneStates_xml);
     if (_sceneStates_xml) {
         pugi::xml_attribute current = _sceneStates_xml.attribute("currentScene");
         if (!current) current = _sceneStates_xml.append_attribute("currentScene");
@@ -424,17 +410,19 @@ void GameEngine::loadScene(const std::string& sceneName_str, const std::string& 
     std::string name = _sceneFileName_str;
     _sceneData_ldr->removeXml("scene");
     _sceneData_ldr->enqueueWithName(std::string(SCENES_FOLDER) + name + ".xml", "scene");
+    std::uint64_t generation = ++sceneLoadGeneration_;
     std::weak_ptr<DisplayObject> weak = weak_from_this();
-    _sceneData_ldr->loadQueue([weak, name, previousCurrent, previousLast](double ratio) {
+    _sceneData_ldr->loadQueue([weak, name, generation](double ratio) {
         auto engine = std::static_pointer_cast<GameEngine>(weak.lock());
         if (ratio < 1 || !engine || !engine->_sceneData_ldr) return;
-        if (engine->_sceneFileName_str != name) return;
+        if (engine->sceneLoadGeneration_ != generation) return;
+        std::optional<GameStateWriter::SceneNames> shown =
+            std::exchange(engine->shownSceneNames_, std::nullopt);
         std::shared_ptr<pugi::xml_document> doc = engine->_sceneData_ldr->getXml("scene");
         engine->_sceneData_ldr->removeXml("scene");
         if (!doc || !doc->child("scene")) {
             platform::logLine("GameEngine: scene file missing or unreadable: " + name);
-            setAttributeText(engine->_sceneStates_xml, "currentScene", previousCurrent);
-            setAttributeText(engine->_sceneStates_xml, "lastVisited", previousLast);
+            if (shown) GameStateWriter::writeSceneNames(engine->_sceneStates_xml, *shown);
             engine->saveGameData();
             engine->play();
             return;

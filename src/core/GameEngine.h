@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <pugixml.hpp>
 
+#include "core/GameStateWriter.h"
 #include "core/IReceiver.h"
 #include "core/ObjectPool.h"
 #include "platform/display/DisplayObjectContainer.h"
@@ -239,4 +241,10 @@ private:
     std::string _hint_str;
     // Bumped whenever the queue is emptied, so that a walk over it stops.
     std::uint64_t queueGeneration_ = 0;
+    // Bumped by every scene load asked for; an answer of an older load is ignored.
+    std::uint64_t sceneLoadGeneration_ = 0;
+    // While a scene load is pending: the saved scene names of the scene still shown, put back
+    // when the file that arrives cannot be read. Taken by the first of the loads asked for
+    // since a scene last finished loading, so later loads asked for in between do not change it.
+    std::optional<GameStateWriter::SceneNames> shownSceneNames_;
 };

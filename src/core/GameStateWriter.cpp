@@ -23,7 +23,32 @@ void setAttribute(pugi::xml_node node, const char* name, std::string_view value)
     attribute.set_value(std::string(value).c_str());
 }
 
+std::optional<std::string> attributeText(const pugi::xml_node& node, const char* name) {
+    pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute) return std::nullopt;
+    return std::string(attribute.value());
+}
+
+void setAttributeText(pugi::xml_node node, const char* name,
+                      const std::optional<std::string>& text) {
+    if (!node) return;
+    if (text) {
+        setAttribute(node, name, *text);
+    } else {
+        node.remove_attribute(name);
+    }
+}
+
 }  // namespace
+
+GameStateWriter::SceneNames GameStateWriter::readSceneNames(const pugi::xml_node& scenes) {
+    return {attributeText(scenes, "currentScene"), attributeText(scenes, "lastVisited")};
+}
+
+void GameStateWriter::writeSceneNames(pugi::xml_node scenes, const SceneNames& names) {
+    setAttributeText(scenes, "currentScene", names.current);
+    setAttributeText(scenes, "lastVisited", names.last);
+}
 
 pugi::xml_node GameStateWriter::findScene(const pugi::xml_node& scenes,
                                           std::string_view sceneName) {

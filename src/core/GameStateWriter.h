@@ -17,10 +17,20 @@ public:
 
     static constexpr const char* INVENTORY_SCENE_NAME = "_inventory";
 
+    // The scenes' "currentScene" and "lastVisited"; none for an attribute that is absent.
+    struct SceneNames {
+        std::optional<std::string> current;
+        std::optional<std::string> last;
+    };
+
     GameStateWriter() = delete;
 
     // The first "scene" child of scenes whose "name" equals the name, or none.
     static pugi::xml_node findScene(const pugi::xml_node& scenes, std::string_view sceneName);
+
+    static SceneNames readSceneNames(const pugi::xml_node& scenes);
+    // Sets both attributes, or removes one whose name is none.
+    static void writeSceneNames(pugi::xml_node scenes, const SceneNames& names);
 
     // A node with "isVisited" gets "true" and, as last, becomes the scenes' "lastVisited".
     // Returns false when nothing changed (no node, or a node that the map does not show).

@@ -76,6 +76,36 @@ TEST_F(SceneLoadingTest, AMissingSceneFilePutsBackTheSavedNamesAndPlaysOn) {
     EXPECT_TRUE(engine->isPlaying());
 }
 
+TEST_F(SceneLoadingTest, AFailedLoadPutsBackTheShownSceneNotOneItSuperseded) {
+    auto expectShown = [&](const char* name) {
+        EXPECT_EQ(scenesAttr("currentScene"), name);
+        EXPECT_EQ(scenesAttr("lastVisited"), name);
+        EXPECT_TRUE(engine->isPlaying());
+        ASSERT_TRUE(engine->scene());
+        EXPECT_EQ(engine->scene()->sceneName_str(), name);
+    };
+    // A good file is asked for; before it arrives, one that is missing, then another.
+    engine->loadScene("test/other", GameEngine::TRANS_TYPE_CROSS_FADE, {});
+    EXPECT_EQ(scenesAttr("currentScene"), "test/other");
+    engine->loadScene("test/gone", GameEngine::TRANS_TYPE_CROSS_FADE, {});
+    engine->loadScene("test/lost", GameEngine::TRANS_TYPE_CROSS_FADE, {});
+    pass(10);
+    expectShown("test/room");
+    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars", "gameState"}));
+    // The superseded answers never come, later passes change nothing.
+    data.saves.clear();
+    pass(30);
+    expectShown("test/room");
+    EXPECT_TRUE(data.saves.empty());
+
+    // Once a scene has finished loading, its names are the ones put back.
+    loadAndShow("test/other");
+    engine->loadScene("test/room", GameEngine::TRANS_TYPE_CROSS_FADE, {});
+    engine->loadScene("test/gone", GameEngine::TRANS_TYPE_CROSS_FADE, {});
+    pass(10);
+    expectShown("test/other");
+}
+
 TEST_F(SceneLoadingTest, AConditionalNameIsSavedAsWrittenAndVisitedResolved) {
     GameVars::instance().setVar("door", 1.0);
     run(R"(<command name="loadScene"><args scene="door==1?test/other:test/room"
