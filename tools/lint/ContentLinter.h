@@ -1,14 +1,12 @@
 #pragma once
 
 #include <filesystem>
-#include <map>
-#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "tools/lint/AssetIndex.h"
+#include "tools/lint/ContentData.h"
 #include "tools/lint/LintFinding.h"
 
 namespace lint {
@@ -38,34 +36,9 @@ public:
     static bool isSafeName(const std::string& name);
 
 private:
-    struct SceneContext;
-
-    void lintSprite(SceneContext& ctx, const pugi::xml_node& sprite);
-    void lintEntity(SceneContext& ctx, const pugi::xml_node& entity);
-    void lintProperties(SceneContext& ctx, const pugi::xml_node& node, bool isParams);
-    void lintCommand(SceneContext& ctx, const pugi::xml_node& command, const pugi::xml_node& owner);
-    void lintSceneReference(SceneContext& ctx, const std::string& where, const std::string& value,
-                            bool conditionalAllowed);
-    void lintGameState();
-    void lintTexts();
-    void lintScreenAssets();
-    void lintFontGlyphs();
-    void checkText(SceneContext& ctx, const std::string& where, const std::string& key);
-    void checkSound(SceneContext& ctx, const std::string& where, const std::string& name);
-    void checkAvatar(SceneContext& ctx, const std::string& where, const std::string& name);
     void add(const std::string& file, const std::string& element, const std::string& message);
 
-    pugi::xml_node sceneNode(const std::string& sceneName) const;
-    bool sceneFileExists(const std::string& sceneName) const;
-
-    std::filesystem::path dataDir_;
-    AssetIndex assets_;
-    pugi::xml_document gameState_;
-    pugi::xml_document inventory_;
-    nlohmann::json gameVars_;
-    std::vector<std::string> languages_;
-    std::map<std::string, std::set<std::string>> textKeys_;  // language -> keys
-    std::set<std::string> visitedHints_;                     // hints some script marks visited
+    ContentData data_;
     std::vector<LintFinding> findings_;
 };
 
