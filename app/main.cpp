@@ -1,9 +1,10 @@
+#include "Main.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "Main.h"
 #include "platform/sdl/CommandLine.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlWindow.h"

@@ -1,2 +1,4 @@
 // Placeholder so that an empty folder still makes a library.
-namespace { [[maybe_unused]] int placeholder = 0; }
+namespace {
+[[maybe_unused]] int placeholder = 0;
+}

@@ -32,7 +32,7 @@ struct AssetEntry {
 // still enters the store, and its log lines are written, in queue order in the pass whose
 // budget it falls in, as if it had been loaded there.
 class AssetLoadJob {
-  public:
+public:
     struct Settings {
         std::string root;  // the install folder
         double textureScale = 1;
@@ -58,7 +58,7 @@ class AssetLoadJob {
     std::uint64_t generation() const { return generation_; }
     const std::function<void(double)>& onProgress() const { return onProgress_; }
 
-  private:
+private:
     struct AtlasXml {
         std::string name;
         std::string path;

@@ -35,7 +35,7 @@ class TextureAtlas;
 // kept. A file that cannot be loaded is logged and skipped. Several managers may exist at once;
 // each owns its assets, and destroying or purging one frees them. Main thread only.
 class AssetManager {
-  public:
+public:
     using ProgressCallback = std::function<void(double ratio)>;
 
     explicit AssetManager(double textureScale = 1);
@@ -103,7 +103,7 @@ class AssetManager {
     void removeSound(std::string_view name);
     void removeBitmapFont(std::string_view name);
 
-  private:
+private:
     struct Core;
     void addEntries(std::string_view relativePath, const std::string* name, AssetOptions options);
     static void schedule(const std::shared_ptr<Core>& core, std::shared_ptr<AssetLoadJob> job);

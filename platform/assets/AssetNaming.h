@@ -11,7 +11,7 @@ enum class AssetKind { Xml, Json, Texture, BitmapFont, Sound, Unknown };
 
 // How files become assets: the name of an asset, its kind, and the clean form of a relative path.
 class AssetNaming {
-  public:
+public:
     // The file name without folder and without its last extension: "a/b/ui.png" -> "ui".
     static std::string baseName(std::string_view path);
     // The last extension in lower case without the dot; empty when there is none.

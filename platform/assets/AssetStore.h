@@ -24,7 +24,7 @@ class TextureAtlas;
 // an XML document may both be called "ui" (the two halves of an atlas). Owns its assets
 // through shared pointers, so an asset handed out stays valid after it is removed here.
 class AssetStore {
-  public:
+public:
     template <class T>
     using Named = std::map<std::string, std::shared_ptr<T>, std::less<>>;
 
@@ -60,7 +60,7 @@ class AssetStore {
 
     const Named<BitmapFont>& fonts() const { return fonts_; }
 
-  private:
+private:
     Named<BitmapFont> fonts_;
 };
 

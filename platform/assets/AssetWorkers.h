@@ -14,7 +14,7 @@ namespace platform {
 // setThreadLogBuffer); the main thread picks the results up. With no threads (a machine of one
 // core), the caller does the work itself.
 class AssetWorkers {
-  public:
+public:
     explicit AssetWorkers(int threads);
     ~AssetWorkers();
     AssetWorkers(const AssetWorkers&) = delete;
@@ -27,7 +27,7 @@ class AssetWorkers {
     // Runs work on one of the threads; false (work not kept) when there are none.
     bool post(std::function<void()> work);
 
-  private:
+private:
     void run();
 
     std::mutex mutex_;

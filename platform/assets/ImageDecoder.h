@@ -17,7 +17,7 @@ struct DecodedImage {
 // Turns the bytes of an image file (PNG, JPEG) into pixels. The window layer installs the
 // implementation; without one, no picture decodes. decode() may be called from any thread.
 class ImageDecoder {
-  public:
+public:
     virtual ~ImageDecoder() = default;
 
     // nullopt when the bytes are no picture this decoder knows.

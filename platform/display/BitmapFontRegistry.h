@@ -12,7 +12,7 @@ class BitmapFont;
 // registers the fonts it loads under the file's base name. Registering a taken name replaces
 // the font.
 class BitmapFontRegistry {
-  public:
+public:
     static void add(const std::string& name, std::shared_ptr<BitmapFont> font);
     // Removes the name; with onlyIf, only while that font is the one registered.
     static void remove(std::string_view name, const BitmapFont* onlyIf = nullptr);

@@ -49,7 +49,7 @@ struct TextBitmap {
 // (pure unit tests) system text measures as empty and draws nothing. Not thread-safe: main
 // thread only.
 class FontRasterizer {
-  public:
+public:
     virtual ~FontRasterizer() = default;
 
     virtual FontMetrics metrics(const FontRequest& font) = 0;

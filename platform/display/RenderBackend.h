@@ -26,7 +26,8 @@ public:
 
     // A texture of w x h pixels; pixels may be null (cleared to transparent). renderTarget
     // textures can be drawn into. Returns 0 when the texture cannot be made.
-    virtual GpuTextureId createTexture(int w, int h, const std::uint8_t* pixels, bool renderTarget) = 0;
+    virtual GpuTextureId createTexture(int w, int h, const std::uint8_t* pixels,
+                                       bool renderTarget) = 0;
     virtual void updateTexture(GpuTextureId id, const std::uint8_t* pixels) = 0;
     virtual void destroyTexture(GpuTextureId id) = 0;
 

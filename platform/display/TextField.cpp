@@ -14,7 +14,7 @@ namespace {
 
 // A system font seen through the rasteriser, in device pixels.
 class RasterFont : public TextLayout::Font {
-  public:
+public:
     RasterFont(FontRasterizer& rasterizer, FontRequest request)
         : rasterizer_(rasterizer),
           request_(std::move(request)),
@@ -26,7 +26,7 @@ class RasterFont : public TextLayout::Font {
     }
     double lineHeight() const override { return lineHeight_; }
 
-  private:
+private:
     FontRasterizer& rasterizer_;
     FontRequest request_;
     double lineHeight_;

@@ -22,7 +22,7 @@ namespace platform {
 // "\n" line breaks and word wrap (see TextLayout). Not touchable unless made so; its bounds and
 // hit area are the box.
 class TextField : public DisplayObject {
-  public:
+public:
     TextField(double width, double height, std::string text = "", std::string fontName = "_sans",
               double fontSize = TextFormat::DEFAULT_FONT_SIZE, std::uint32_t color = 0x000000,
               bool bold = false);
@@ -74,7 +74,7 @@ class TextField : public DisplayObject {
     static void unregisterBitmapFont(const std::string& name);
     static std::shared_ptr<BitmapFont> getBitmapFont(const std::string& name);
 
-  private:
+private:
     struct SystemText {
         std::string text;
         TextFormat format;

@@ -26,10 +26,10 @@ std::size_t utf16Length(std::string_view text);
 // alignment. Every line holds at least one glyph, so a box narrower than one glyph still makes
 // progress. Nothing is clipped: lines below the box are kept.
 class TextLayout {
-  public:
+public:
     // What the layout needs of a font, in the font's own units (scaled by the caller's factor).
     class Font {
-      public:
+    public:
         virtual ~Font() = default;
         // The pen advance of a code point; nullopt when the font cannot draw it (left out).
         virtual std::optional<double> advance(char32_t codePoint) const = 0;

@@ -6,7 +6,7 @@ namespace {
 
 // Decodes nothing, so no sound exists to be played.
 class SilentAudioDevice final : public AudioDevice {
-  public:
+public:
     std::optional<SoundId> loadSound(const std::string&) override { return std::nullopt; }
     void unloadSound(SoundId) override {}
     double lengthMs(SoundId) const override { return 0; }

@@ -18,7 +18,7 @@ struct Playback {
 // The mixer that sounds play through: decoded sounds, a limited number of channels, their
 // volume. Main thread only, except where a device says otherwise.
 class AudioDevice {
-  public:
+public:
     using SoundId = std::uint32_t;
     using FinishedFn = std::function<void()>;
 

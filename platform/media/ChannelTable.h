@@ -18,7 +18,7 @@ namespace platform {
 // playback, so a late notice of an old playback on a reused channel, or of a stopped one, is
 // dropped.
 class ChannelTable {
-  public:
+public:
     explicit ChannelTable(int channels);
     ChannelTable(const ChannelTable&) = delete;
     ChannelTable& operator=(const ChannelTable&) = delete;
@@ -36,7 +36,7 @@ class ChannelTable {
     // Any thread: the mixer has stopped this channel.
     void channelFinished(int channel);
 
-  private:
+private:
     struct Slot {
         std::atomic<std::uint64_t> serial{0};  // 0: no playback
         AudioDevice::FinishedFn onFinished;

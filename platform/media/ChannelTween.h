@@ -15,7 +15,7 @@ class SoundChannel;
 // also when the channel has ended or stopped meanwhile; it never completes inside start(). A new
 // tween of the same channel stops the running one, whose completion then never runs.
 class ChannelTween : public std::enable_shared_from_this<ChannelTween> {
-  public:
+public:
     using Callback = std::function<void()>;
 
     // The first tick comes on a later pass of the queue; a span of 0 or less ends in it.
@@ -32,7 +32,7 @@ class ChannelTween : public std::enable_shared_from_this<ChannelTween> {
 
     static constexpr double kTickMs = 1000.0 / 60;
 
-  private:
+private:
     void schedule();
     void tick();
 

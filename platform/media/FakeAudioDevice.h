@@ -12,7 +12,7 @@ namespace platform {
 // test end a channel as the mixer would (finish). Bytes that begin like a WAV ("RIFF"), OGG
 // ("OggS") or MP3 ("ID3") file decode to a sound of defaultLengthMs(); other bytes are refused.
 class FakeAudioDevice final : public AudioDevice {
-  public:
+public:
     struct PlayRecord {
         SoundId sound = 0;
         double startMs = 0;
@@ -44,7 +44,7 @@ class FakeAudioDevice final : public AudioDevice {
     const PlayRecord* playing(int channel) const;
     std::size_t loadedCount() const { return sounds_.size(); }
 
-  private:
+private:
     PlayRecord* record(const Playback& playback);
 
     ChannelTable channels_;

@@ -13,7 +13,7 @@ class SoundChannel;
 // A decoded sound. Each play() is one playback on a channel of the device; a channel keeps its
 // sound alive until it ends. Freed sounds stop their playbacks without completion.
 class Sound : public std::enable_shared_from_this<Sound> {
-  public:
+public:
     // nullptr when the device cannot decode the bytes.
     static std::shared_ptr<Sound> fromBytes(const std::string& bytes,
                                             std::shared_ptr<AudioDevice> device = nullptr);
@@ -33,7 +33,7 @@ class Sound : public std::enable_shared_from_this<Sound> {
     const std::shared_ptr<AudioDevice>& device() const { return device_; }
     AudioDevice::SoundId id() const { return id_; }
 
-  private:
+private:
     std::shared_ptr<AudioDevice> device_;
     AudioDevice::SoundId id_;
     double lengthMs_;

@@ -15,7 +15,7 @@ class Sound;
 // main thread, when the sound has played to its end, and never after stop(). Its volume can be
 // read and set while it plays and after.
 class SoundChannel : public EventDispatcher, public std::enable_shared_from_this<SoundChannel> {
-  public:
+public:
     // Made by Sound::play.
     SoundChannel(std::shared_ptr<const Sound> sound, double startMs, int loops,
                  SoundTransform transform);
@@ -37,10 +37,10 @@ class SoundChannel : public EventDispatcher, public std::enable_shared_from_this
 
     const std::shared_ptr<const Sound>& sound() const { return sound_; }
 
-  protected:
+protected:
     std::shared_ptr<void> keepAlive() override { return shared_from_this(); }
 
-  private:
+private:
     friend class ChannelTween;
     void finished();
     double positionAt(double nowMs) const;

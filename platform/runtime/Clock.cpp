@@ -22,8 +22,12 @@ const Clock* installedMonotonic = &systemMonotonic;
 const Clock* installedWall = &systemWall;
 }  // namespace
 
-const Clock& Clocks::monotonic() { return *installedMonotonic; }
-const Clock& Clocks::wall() { return *installedWall; }
+const Clock& Clocks::monotonic() {
+    return *installedMonotonic;
+}
+const Clock& Clocks::wall() {
+    return *installedWall;
+}
 
 void Clocks::install(const Clock* monotonic, const Clock* wall) {
     installedMonotonic = monotonic ? monotonic : &systemMonotonic;

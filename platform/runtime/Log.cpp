@@ -24,8 +24,12 @@ void logLine(std::string_view line) {
     std::fputc('\n', stderr);
 }
 
-void setLogSink(std::function<void(std::string_view)> s) { sink() = std::move(s); }
+void setLogSink(std::function<void(std::string_view)> s) {
+    sink() = std::move(s);
+}
 
-void setThreadLogBuffer(std::vector<std::string>* lines) { threadBuffer = lines; }
+void setThreadLogBuffer(std::vector<std::string>* lines) {
+    threadBuffer = lines;
+}
 
 }  // namespace platform

@@ -8,7 +8,9 @@
 namespace platform::number_text {
 
 namespace {
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 }  // namespace
 
 double toNumber(std::string_view text) {
@@ -31,10 +33,14 @@ double toNumber(std::string_view text) {
         double value = 0;
         for (char c : body) {
             int digit;
-            if (c >= '0' && c <= '9') digit = c - '0';
-            else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-            else return nan;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else
+                return nan;
             value = value * 16 + digit;
         }
         return negative ? -value : value;
@@ -68,7 +74,9 @@ std::uint32_t toUint32(double value) {
     return static_cast<std::uint32_t>(wrapped);
 }
 
-std::int32_t toInt32(double value) { return static_cast<std::int32_t>(toUint32(value)); }
+std::int32_t toInt32(double value) {
+    return static_cast<std::int32_t>(toUint32(value));
+}
 
 std::string toText(double value) {
     if (std::isnan(value)) return "NaN";

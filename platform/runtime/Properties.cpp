@@ -23,7 +23,9 @@ const PropertyClass& PropertyHolder::baseClassProperties() {
     return base;
 }
 
-const PropertyClass& PropertyHolder::propertyClass() const { return baseClassProperties(); }
+const PropertyClass& PropertyHolder::propertyClass() const {
+    return baseClassProperties();
+}
 
 std::optional<PropertyValue> PropertyHolder::getProperty(std::string_view name) const {
     const auto* p = propertyClass().find(name);
@@ -59,7 +61,9 @@ bool PropertyRecord::setProperty(std::string_view name, const PropertyValue& val
     return true;
 }
 
-bool PropertyRecord::hasProperty(std::string_view name) const { return values_.contains(name); }
+bool PropertyRecord::hasProperty(std::string_view name) const {
+    return values_.contains(name);
+}
 
 bool PropertyRecord::erase(std::string_view name) {
     auto it = values_.find(name);

@@ -63,7 +63,9 @@ public:
     PropertyClass& number(std::string name, double (T::*get)() const, void (T::*set)(double)) {
         return add(
             std::move(name),
-            [get](const PropertyHolder& h) { return PropertyValue((static_cast<const T&>(h).*get)()); },
+            [get](const PropertyHolder& h) {
+                return PropertyValue((static_cast<const T&>(h).*get)());
+            },
             [set](PropertyHolder& h, const PropertyValue& v) {
                 if (auto* d = std::get_if<double>(&v)) (static_cast<T&>(h).*set)(*d);
             });
@@ -72,7 +74,9 @@ public:
     PropertyClass& boolean(std::string name, bool (T::*get)() const, void (T::*set)(bool)) {
         return add(
             std::move(name),
-            [get](const PropertyHolder& h) { return PropertyValue((static_cast<const T&>(h).*get)()); },
+            [get](const PropertyHolder& h) {
+                return PropertyValue((static_cast<const T&>(h).*get)());
+            },
             [set](PropertyHolder& h, const PropertyValue& v) {
                 if (auto* b = std::get_if<bool>(&v)) (static_cast<T&>(h).*set)(*b);
             });

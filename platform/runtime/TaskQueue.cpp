@@ -23,7 +23,9 @@ void TaskQueue::resetForTests() {
     slot() = nullptr;
 }
 
-TaskQueue::TaskId TaskQueue::post(Task task) { return postAt(-1.0, std::move(task)); }
+TaskQueue::TaskId TaskQueue::post(Task task) {
+    return postAt(-1.0, std::move(task));
+}
 
 TaskQueue::TaskId TaskQueue::postAt(double dueMs, Task task) {
     std::lock_guard lock(mutex_);

@@ -40,7 +40,7 @@ public:
 private:
     struct Entry {
         TaskId id;
-        double dueMs;  // negative: next pass
+        double dueMs;        // negative: next pass
         std::uint64_t pass;  // passes posted during a run wait for the next one
         Task task;
     };

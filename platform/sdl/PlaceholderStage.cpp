@@ -14,8 +14,8 @@
 #include "platform/runtime/Log.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlImageDecoder.h"
-#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenRunner.h"
 
 namespace platform {
 

@@ -19,7 +19,7 @@ namespace platform {
 // by a mixer effect, with clipping, so that gains above 1 (up to the master volume of 2)
 // amplify; the mixer's own channel volume stays at its maximum. One instance at a time.
 class SdlAudio final : public AudioDevice {
-  public:
+public:
     // Opens the audio device with that many mixer channels; nullptr with a log line when there
     // is no audio device or another SdlAudio is open.
     static std::shared_ptr<SdlAudio> open(int channels = 32);
@@ -45,13 +45,13 @@ class SdlAudio final : public AudioDevice {
     // Scales 16-bit samples by gain, clipping to the sample range.
     static void applyGain(std::int16_t* samples, std::size_t count, float gain);
 
-  private:
+private:
     struct Token {};
 
-  public:
+public:
     SdlAudio(Token, int channels, int frequency, int outputChannels);
 
-  private:
+private:
     struct ChannelState {
         std::unique_ptr<Mix_Chunk> view;  // the part of the sound from the start position on
         SoundId sound = 0;

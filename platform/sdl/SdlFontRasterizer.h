@@ -17,7 +17,7 @@ namespace platform {
 // Opens fonts and keeps glyphs on first use; both caches are bounded. Initialises SDL_ttf
 // itself (no video needed). Main thread only.
 class SdlFontRasterizer : public FontRasterizer {
-  public:
+public:
     // fontFolder holds dejavu/ and droid/ (the Debian font folders).
     explicit SdlFontRasterizer(std::string fontFolder = "/usr/share/fonts/truetype");
     ~SdlFontRasterizer() override;
@@ -35,7 +35,7 @@ class SdlFontRasterizer : public FontRasterizer {
     // The file a font name and weight resolve to (without the fallback).
     std::string faceFile(const std::string& name, bool bold) const;
 
-  private:
+private:
     struct Open {
         TTF_Font* font = nullptr;
         bool failed = false;

@@ -9,7 +9,7 @@ namespace platform {
 // easeOut and easeInOut; BackIn, BackOut, BackInOut, BounceIn, BounceOut and BounceInOut give
 // their own curve whatever the member. An empty or unknown name gives the default, Quad.easeOut.
 class Easing {
-  public:
+public:
     using Fn = double (*)(double);
 
     static constexpr std::string_view kDefaultName = "Quad.easeOut";

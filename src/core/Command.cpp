@@ -24,7 +24,9 @@ void Command::init(const pugi::xml_node& command_xml, const std::shared_ptr<Game
     }
 }
 
-void Command::tick(std::uint32_t) { --delayFrames_; }
+void Command::tick(std::uint32_t) {
+    --delayFrames_;
+}
 
 void Command::execute() {
     if (command_fnc_) command_fnc_(*this);

@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
-
 #include <pugixml.hpp>
+#include <string>
 
 class GameEntity;
 class IReceiver;

@@ -13,8 +13,8 @@
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Properties.h"
 #include "platform/tween/Easing.h"
-#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenRunner.h"
 
 namespace nt = platform::number_text;
 

@@ -3,10 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "core/IPoolableObject.h"
 #include "core/IReceiver.h"

@@ -10,8 +10,8 @@
 #include "platform/display/RenderTexture.h"
 #include "platform/display/TextLayout.h"
 #include "platform/display/TextureAtlas.h"
-#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenRunner.h"
 
 namespace {
 constexpr double BAR_W = 512;

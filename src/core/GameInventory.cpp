@@ -18,8 +18,8 @@
 #include "platform/display/TextureAtlas.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/runtime/NumberText.h"
-#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenRunner.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/TaskQueue.h"
-#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenRunner.h"
 
 namespace {
 

@@ -31,8 +31,8 @@
 #include "platform/runtime/Timer.h"
 #include "platform/services/BackendService.h"
 #include "platform/services/RatePrompt.h"
-#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenRunner.h"
 
 namespace game_states {
 

@@ -1,7 +1,7 @@
 #include "game_states/ScreenTransitions.h"
 
-#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenRunner.h"
 
 namespace game_states {
 

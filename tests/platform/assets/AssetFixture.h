@@ -13,7 +13,7 @@ namespace platform::testing {
 // A temporary install folder with small generated files, the main task queue stepped by hand
 // and every log line captured. Leaves no global changed.
 class AssetFixture : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override;
     void TearDown() override;
 

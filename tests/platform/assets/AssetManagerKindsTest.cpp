@@ -33,7 +33,7 @@ const char* const kFontXml = R"(<font>
 </font>)";
 
 class AssetManagerKindsTest : public AssetFixture {
-  protected:
+protected:
     void loadAll(AssetManager& manager) {
         manager.loadQueue([](double) {});
         drain();

@@ -15,7 +15,7 @@ namespace {
 using testing::AssetFixture;
 
 class AssetManagerLoadTest : public AssetFixture {
-  protected:
+protected:
     // Loads the manager's queue to the end, returning every ratio reported.
     std::vector<double> loadAll(AssetManager& manager) {
         std::vector<double> ratios;

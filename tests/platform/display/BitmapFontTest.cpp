@@ -25,7 +25,7 @@ constexpr const char* FNT = R"(<?xml version="1.0"?>
 </font>)";
 
 class BitmapFontTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         setLogSink([this](std::string_view line) { logs.emplace_back(line); });
     }

@@ -7,8 +7,8 @@
 #include "platform/display/NativeOverlay.h"
 #include "platform/display/NativeTextBox.h"
 #include "platform/display/Painter.h"
-#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenRunner.h"
 #include "tests/support/FakeRenderBackend.h"
 
 namespace {

@@ -24,7 +24,7 @@ constexpr const char* FNT = R"(<font>
 
 // Glyphs are solid boxes: half the pixel size wide (W a whole size), as tall as the ascent.
 class BoxRasterizer : public FontRasterizer {
-  public:
+public:
     FontMetrics metrics(const FontRequest& f) override {
         return {f.pixelSize * 4 / 5, f.pixelSize / 5, f.pixelSize};
     }
@@ -50,7 +50,7 @@ class BoxRasterizer : public FontRasterizer {
 };
 
 class TextFieldTest : public ::testing::Test {
-  protected:
+protected:
     TextFieldTest() {
         RenderContext::setBackend(&gpu);
         page = Texture::fromPixels(64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 255), 2);

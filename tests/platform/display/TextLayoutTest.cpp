@@ -7,7 +7,7 @@ namespace {
 
 // Every printable character is 1 unit wide, lines are 2 units apart; tests scale by 10.
 class MonoFont : public TextLayout::Font {
-  public:
+public:
     std::optional<double> advance(char32_t cp) const override {
         if (cp < 0x20) return std::nullopt;
         return 1.0;

@@ -58,7 +58,7 @@ TEST(SdlAudioGain, ScalesAndClipsSamples) {
 }
 
 class SdlAudioTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         audio = SdlAudio::open(2);

@@ -23,7 +23,7 @@ using platform::SoundTransform;
 constexpr double kFrameMs = 1000.0 / 60;
 
 class SoundTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         platform::Clocks::install(&clock, &clock);
         device->setDefaultLengthMs(1000);

@@ -18,8 +18,8 @@
 #include "platform/runtime/Loop.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/sdl/SdlWindow.h"
-#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenRunner.h"
 #include "tests/support/Harness.h"
 
 namespace platform {

@@ -25,7 +25,7 @@ std::pair<int, int> inkedRows(const std::vector<std::uint8_t>& rgba, int width, 
 }
 
 class SdlFontRasterizerTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(fonts.ready()); }
     SdlFontRasterizer fonts;
 };

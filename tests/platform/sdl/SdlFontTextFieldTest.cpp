@@ -10,7 +10,7 @@ namespace {
 
 // System text through the real faces, drawn by the recording backend's rasteriser.
 class SdlFontTextFieldTest : public ::testing::Test {
-  protected:
+protected:
     SdlFontTextFieldTest() {
         RenderContext::setBackend(&gpu);
         FontRasterizer::install(&fonts);

@@ -4,18 +4,18 @@
 #include <vector>
 
 #include "platform/runtime/ErrorHub.h"
-#include "platform/tween/TweenRunner.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenRunner.h"
 #include "tests/platform/tween/TweenTestHolder.h"
 
 namespace {
 
-using platform::TweenRunner;
 using platform::Tween;
+using platform::TweenRunner;
 using tween_test::Holder;
 
 class TweenTest : public ::testing::Test {
-  protected:
+protected:
     void TearDown() override { platform::ErrorHub::resetForTests(); }
     void step(int frames) {
         for (int i = 0; i < frames; ++i) tweenRunner.advanceFrame();

@@ -8,7 +8,7 @@ namespace tween_test {
 
 // A small property holder with the properties tweens drive on display objects.
 class Holder : public platform::PropertyHolder {
-  public:
+public:
     static std::shared_ptr<Holder> make(double x = 0, double alpha = 1, bool visible = true) {
         auto h = std::make_shared<Holder>();
         h->x_ = x;
@@ -38,7 +38,7 @@ class Holder : public platform::PropertyHolder {
         return cls;
     }
 
-  private:
+private:
     double x_ = 0;
     double y_ = 0;
     double alpha_ = 1;
