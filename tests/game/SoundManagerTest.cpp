@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "infra/managers/SoundManager.h"
-#include "platform/media/FakeAudioDevice.h"
 #include "platform/media/Sound.h"
 #include "platform/media/SoundChannel.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/TaskQueue.h"
+#include "tests/support/FakeAudioDevice.h"
 
 namespace {
 

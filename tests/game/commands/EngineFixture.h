@@ -20,7 +20,6 @@
 #include "infra/managers/SoundManager.h"
 #include "interfaces/IGameData.h"
 #include "platform/assets/AssetManager.h"
-#include "platform/media/FakeAudioDevice.h"
 #include "platform/media/Sound.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"
@@ -32,6 +31,7 @@
 #include "platform/services/RatePrompt.h"
 #include "platform/tween/TweenRunner.h"
 #include "tests/support/EngineTestBase.h"
+#include "tests/support/FakeAudioDevice.h"
 
 namespace commands_test {
 

@@ -10,8 +10,8 @@
 #include "platform/display/BitmapFontRegistry.h"
 #include "platform/display/Texture.h"
 #include "platform/display/TextureAtlas.h"
-#include "platform/media/FakeAudioDevice.h"
 #include "platform/media/Sound.h"
+#include "tests/support/FakeAudioDevice.h"
 
 namespace platform {
 namespace {

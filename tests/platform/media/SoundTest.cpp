@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "platform/media/ChannelTween.h"
-#include "platform/media/FakeAudioDevice.h"
 #include "platform/media/Sound.h"
 #include "platform/media/SoundChannel.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/TaskQueue.h"
+#include "tests/support/FakeAudioDevice.h"
 
 namespace {
 

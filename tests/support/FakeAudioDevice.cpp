@@ -1,4 +1,4 @@
-#include "platform/media/FakeAudioDevice.h"
+#include "tests/support/FakeAudioDevice.h"
 
 namespace platform {
 
