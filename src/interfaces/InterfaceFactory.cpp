@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "interfaces/AdsFake.h"
+#include "interfaces/AdsFakeFallback.h"
 #include "interfaces/GameAssetsAir.h"
 #include "interfaces/GameDataAir.h"
 #include "interfaces/GiftizFake.h"
@@ -21,6 +23,8 @@ InterfaceFactory& InterfaceFactory::instance() {
 
 void InterfaceFactory::resetForTests() {
     slot().reset();
+    AdsFake::resetForTests();
+    AdsFakeFallback::resetForTests();
 }
 
 IGameData& InterfaceFactory::getGameData() {
@@ -53,8 +57,12 @@ int InterfaceFactory::adapterTypeFor(int adsType) {
 }
 
 IAds* InterfaceFactory::getAds(int adsType) {
-    // The advertising adapters are not part of this build yet: every network answers "no
-    // provider".
-    (void)adapterTypeFor(adsType);
-    return nullptr;
+    switch (adapterTypeFor(adsType)) {
+        case ADS_TYPE_FAKE:
+            return &AdsFake::instance();
+        case ADS_TYPE_FAKE_FALLBACK:
+            return &AdsFakeFallback::instance();
+        default:
+            return nullptr;
+    }
 }

@@ -24,13 +24,14 @@ public:
 
     explicit InterfaceFactory(Token) {}
     static InterfaceFactory& instance();
+    // Also drops the advertising providers, so the next getAds hands out fresh ones.
     static void resetForTests();
 
     IGameData& getGameData();
     IGameAssets& getGameAssets();
     IGiftiz& getGiftiz();
     // The provider of the first set bit in the order 4, 8, 16, 32, 64, 128, 1, 2; null when
-    // that network has no provider. No network has a provider in this build yet.
+    // that network has no provider. The same instance on every call.
     IAds* getAds(int adsType = ADS_TYPE_NONE);
     void dispose() {}
 

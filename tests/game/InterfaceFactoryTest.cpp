@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "interfaces/AdsFake.h"
+#include "interfaces/AdsFakeFallback.h"
 #include "interfaces/GameAssetsAir.h"
 #include "interfaces/GameDataAir.h"
 #include "interfaces/GiftizFake.h"
@@ -14,6 +16,17 @@ protected:
         GameDataAir::resetForTests();
         GameAssetsAir::resetForTests();
         GiftizFake::resetForTests();
+    }
+    // The provider that serves an adapter bit.
+    static IAds* providerOf(int adapter) {
+        switch (adapter) {
+            case InterfaceFactory::ADS_TYPE_FAKE:
+                return &AdsFake::instance();
+            case InterfaceFactory::ADS_TYPE_FAKE_FALLBACK:
+                return &AdsFakeFallback::instance();
+            default:
+                return nullptr;
+        }
     }
     InterfaceFactory& factory = InterfaceFactory::instance();
 };
@@ -34,8 +47,10 @@ TEST_F(InterfaceFactoryTest, NetworkBitsPickTheirAdapterInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask);
         EXPECT_EQ(F::adapterTypeFor(c.mask), c.adapter);
-        EXPECT_EQ(factory.getAds(c.mask), nullptr);  // no provider in this build yet
+        EXPECT_EQ(factory.getAds(c.mask), providerOf(c.adapter));
     }
+    EXPECT_EQ(factory.getAds(1), factory.getAds(1));
+    EXPECT_NE(static_cast<IAds*>(&AdsFake::instance()), &AdsFakeFallback::instance());
 }
 
 TEST_F(InterfaceFactoryTest, HandsOutTheSingleAdapters) {
