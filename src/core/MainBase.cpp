@@ -106,7 +106,9 @@ std::shared_ptr<platform::Texture> MainBase::bootBackgroundTexture() {
 
 MainBase::MainBase(Host host) : host_(std::move(host)) {
     platform::logLine("in Main:Main " + nowText());
-    init();
+    // What init() does, called by name: a virtual call from a constructor never reaches an
+    // override.
+    MainBase::startGame();
 }
 
 MainBase::~MainBase() {

@@ -62,7 +62,7 @@ UiButton::~UiButton() {
 
 void UiButton::init() {
     setButtonState(STATE_UP_DISABLED);
-    setIsEnabled(true);
+    UiButton::setEnabled(true);
     addEventListener(platform::event_type::kTouch,
                      platform::EventHandler(this, &UiButton::touchCb));
     _flicker_timer->addEventListener(platform::event_type::kTimer,

@@ -79,7 +79,8 @@ protected:
     static constexpr std::array<int, 16> STATE_ARRAY = {2, 2, 0, 4, 3, 3, 1, 5,
                                                         2, 2, 1, 5, 3, 3, 1, 5};
 
-    void init() override;
+    // The last step of construction. Not virtual: a constructor would not reach an override.
+    void init();
     void redraw() override;
     void setEnabled(bool isEnabled) override;
     void setHoverable(bool isHoverable) override;

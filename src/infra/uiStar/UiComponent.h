@@ -47,8 +47,6 @@ public:
     static const platform::PropertyClass& classProperties();
 
 protected:
-    // Called by each control as the last step of its own constructor.
-    virtual void init() {}
     // Top-left alignment puts the pivot at (0, 0), any other at the centre of the unscaled
     // bounds.
     virtual void redraw();

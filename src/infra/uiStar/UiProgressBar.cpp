@@ -12,7 +12,7 @@ UiProgressBar::UiProgressBar(std::shared_ptr<platform::TextureAtlas> skin_txtr,
 }
 
 void UiProgressBar::init() {
-    setValue(0);
+    applyValue(0);
 }
 
 void UiProgressBar::setValue(double v) {

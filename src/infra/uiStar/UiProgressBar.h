@@ -20,7 +20,8 @@ public:
     static const platform::PropertyClass& classProperties();
 
 protected:
-    void init() override;
+    // The last step of construction. Not virtual: a constructor would not reach an override.
+    void init();
     void setHoverable(bool isHoverable) override;
     void applyValue(double v);
 };

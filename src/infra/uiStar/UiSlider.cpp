@@ -23,7 +23,7 @@ UiSlider::UiSlider(std::shared_ptr<platform::TextureAtlas> skin_txtr,
 }
 
 void UiSlider::init() {
-    setValue(0);
+    applyValue(0, true, true);
     _thumb_btn->addEventListener(platform::event_type::kTouch,
                                  platform::EventHandler(this, &UiSlider::thumbTouchCb));
     _thumb_btn->addEventListener(platform::event_type::kTriggered,
