@@ -8,9 +8,9 @@
 #include <limits>
 #include <memory>
 #include <random>
-#include <regex>
 #include <stdexcept>
 
+#include "ConditionalSceneName.h"
 #include "infra/data/GameVars.h"
 #include "platform/display/Image.h"
 #include "platform/display/RenderTexture.h"
@@ -133,15 +133,12 @@ void GameUtils::setProperty(platform::PropertyHolder& object_obj, std::string_vi
 
 std::string GameUtils::evalConditionalScene(const std::string& sceneFileName_str,
                                             const GameVars& gameVars) {
-    static const std::regex pattern(
-        R"(([A-Za-z0-9_]+)(<=|>=|\|\||&&|==|<|>)([0-9]+)\?([A-Za-z0-9_]+/[A-Za-z0-9_]+):)"
-        R"(([A-Za-z0-9_]+/[A-Za-z0-9_]+))");
-    std::smatch match;
-    if (!std::regex_search(sceneFileName_str, match, pattern)) return sceneFileName_str;
+    const auto match = ConditionalSceneName::find(sceneFileName_str);
+    if (!match) return sceneFileName_str;
 
-    const double value = gameVars.getNumber(match[1].str());
-    const std::string op = match[2].str();
-    const double number = nt::toNumber(match[3].str());
+    const double value = gameVars.getNumber(std::string(match->variable));
+    const std::string_view op = match->op;
+    const double number = nt::toNumber(std::string(match->number));
     bool holds = false;
     if (op == "<")
         holds = value < number;
@@ -158,7 +155,7 @@ std::string GameUtils::evalConditionalScene(const std::string& sceneFileName_str
         holds = (value != 0 && !std::isnan(value)) || number != 0;
     else if (op == "&&")
         holds = (value != 0 && !std::isnan(value)) && number != 0;
-    return holds ? match[4].str() : match[5].str();
+    return std::string(holds ? match->firstPair : match->secondPair);
 }
 
 void GameUtils::setTextFieldFont(platform::TextField& textField, int languageType,

@@ -1,9 +1,11 @@
 #include "platform/runtime/FileStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -43,6 +45,23 @@ void syncFolderOf(const std::string& path) {
     ::fsync(fd);
     ::close(fd);
 }
+constexpr std::string_view TEMP_MARK = ".tmp-";
+
+// The process id of a temporary file of ours ("name.tmp-PID"), or 0 for any other name.
+long tempFileOwner(const std::string& fileName) {
+    const std::size_t mark = fileName.rfind(TEMP_MARK);
+    if (mark == std::string::npos || mark == 0) return 0;
+    const char* first = fileName.data() + mark + TEMP_MARK.size();
+    const char* last = fileName.data() + fileName.size();
+    long pid = 0;
+    auto [end, error] = std::from_chars(first, last, pid);
+    if (error != std::errc() || end != last || first == last || pid <= 0) return 0;
+    return pid;
+}
+
+bool processRuns(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+}
 }  // namespace
 
 FileStore& FileStore::instance() {
@@ -64,7 +83,27 @@ void FileStore::setStorageDir(std::string dir) {
     if (storageDir_.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(storageDir_, ec);
-    if (ec) logLine("file store: cannot create " + storageDir_ + ": " + ec.message());
+    if (ec) {
+        logLine("file store: cannot create " + storageDir_ + ": " + ec.message());
+        return;
+    }
+    removeStaleTemporaries();
+}
+
+void FileStore::removeStaleTemporaries() const {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(storageDir_, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const long pid = tempFileOwner(name);
+        if (pid == 0 || pid == ::getpid() || processRuns(pid)) continue;
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError)) continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError)) {
+            logLine("file store: removed " + name + ", left by an interrupted save");
+        }
+    }
 }
 
 std::string FileStore::installPath(std::string_view relative) const {
@@ -94,7 +133,7 @@ bool FileStore::writeFileAtomic(const std::string& path, std::string_view conten
     if (path.empty()) return fail(path, "", "empty path");
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return fail(path, "", "is a folder");
-    const std::string tempPath = path + ".tmp-" + std::to_string(::getpid());
+    const std::string tempPath = path + std::string(TEMP_MARK) + std::to_string(::getpid());
     std::FILE* file = std::fopen(tempPath.c_str(), "wb");
     if (!file) return fail(path, "", std::strerror(errno));
     bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
@@ -122,6 +161,19 @@ bool FileStore::writeFileAtomic(const std::string& path, std::string_view conten
 bool FileStore::exists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::exists(path, ec);
+}
+
+bool FileStore::moveAside(const std::string& path, const std::string& newPath) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    if (std::filesystem::is_directory(newPath, ec)) return false;
+    std::filesystem::rename(path, newPath, ec);
+    if (ec) {
+        logLine("file store: cannot move " + path + " to " + newPath + ": " + ec.message());
+        return false;
+    }
+    syncFolderOf(newPath);
+    return true;
 }
 
 // True when a file was removed; a missing file or one that cannot be removed gives false.

@@ -16,7 +16,9 @@ public:
     static void resetForTests();
 
     void setInstallDir(std::string dir);
-    void setStorageDir(std::string dir);  // created when missing
+    // Created when missing. Temporary files that an interrupted save of an earlier run left
+    // there ("name.tmp-PID" of a process that no longer runs) are removed.
+    void setStorageDir(std::string dir);
     const std::string& installDir() const { return installDir_; }
     const std::string& storageDir() const { return storageDir_; }
 
@@ -29,9 +31,13 @@ public:
     static bool writeFileAtomic(const std::string& path, std::string_view contents);
     static bool exists(const std::string& path);
     static bool remove(const std::string& path);
+    // Renames a regular file over newPath (replacing a file there); false when there is no
+    // such file or the rename fails (logged).
+    static bool moveAside(const std::string& path, const std::string& newPath);
 
 private:
     FileStore() = default;
+    void removeStaleTemporaries() const;
     std::string installDir_;
     std::string storageDir_;
 };

@@ -3,6 +3,7 @@
 namespace platform {
 
 bool isSafeRelativeName(std::string_view name) {
+    if (name.size() > MAX_SAFE_NAME_LENGTH) return false;
     bool segmentEmpty = true;
     for (char c : name) {
         if (c == '/') {

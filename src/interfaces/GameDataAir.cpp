@@ -6,6 +6,7 @@
 
 #include "GameUtils.h"
 #include "infra/data/GameVars.h"
+#include "interfaces/SaveFileBounds.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"
@@ -67,6 +68,11 @@ bool hasValidHalves(const nlohmann::json& object) {
            object["perSession"].is_object();
 }
 
+bool hasObjectMember(const nlohmann::json& object, const char* key) {
+    auto it = object.find(key);
+    return it != object.end() && it->is_object();
+}
+
 }  // namespace
 
 GameDataAir& GameDataAir::instance() {
@@ -81,6 +87,17 @@ void GameDataAir::resetForTests() {
 
 void GameDataAir::reportError(const std::string& message) {
     platform::ErrorHub::instance().report("GameDataAir", message);
+}
+
+void GameDataAir::setAside(const std::string& fileName, const std::string& reason) {
+    const std::string message = fileName + " " + reason + "; read as no save";
+    platform::logLine("Can't load, error: " + message);
+    reportError(message);
+    const std::string path = platform::FileStore::instance().storagePath(fileName);
+    if (platform::FileStore::moveAside(path, path + ".damaged")) {
+        platform::logLine("GameDataAir: the damaged " + fileName + " is kept as " + fileName +
+                          ".damaged");
+    }
 }
 
 std::optional<std::string> GameDataAir::loadDataFile(const std::string& fileName) {
@@ -142,15 +159,30 @@ void GameDataAir::getGameVars(nlohmann::json& half) {
 }
 
 nlohmann::json& GameDataAir::loadGameVars() {
+    gameVarsDamaged_ = false;
     auto text = loadDataFile(GAME_VARS_FILE);
-    if (!text) return gameVars_obj_;
-    nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
-    if (parsed.is_discarded() || !hasValidHalves(parsed)) {
-        const std::string message =
-            std::string(GAME_VARS_FILE) + " is not a game-variables object; read as no save";
-        platform::logLine("Can't load, error: " + message);
-        reportError(message);
+    if (!text) {
+        gameVarsDamaged_ = platform::FileStore::exists(
+            platform::FileStore::instance().storagePath(GAME_VARS_FILE));
         return gameVars_obj_;
+    }
+    if (text->size() > SaveFileBounds::MAX_FILE_BYTES ||
+        SaveFileBounds::jsonDepth(*text) > SaveFileBounds::MAX_JSON_DEPTH) {
+        gameVarsDamaged_ = true;
+        setAside(GAME_VARS_FILE, "is past the bounds of a save");
+        return gameVars_obj_;
+    }
+    nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object() || !hasObjectMember(parsed, "perInstall")) {
+        gameVarsDamaged_ = true;
+        setAside(GAME_VARS_FILE, "is not a game-variables object");
+        return gameVars_obj_;
+    }
+    // Each half is read on its own: the settings of a file whose progress half is lost are kept.
+    if (!hasObjectMember(parsed, "perSession")) {
+        gameVarsDamaged_ = true;
+        setAside(GAME_VARS_FILE, "has no \"perSession\" object; its \"perInstall\" is kept");
+        parsed["perSession"] = nlohmann::json::object();
     }
     gameVars_obj_ = std::move(parsed);
     setGameVars(gameVars_obj_["perInstall"]);
@@ -200,15 +232,28 @@ void GameDataAir::deleteGameVars() {
 }
 
 pugi::xml_document& GameDataAir::loadGameState() {
+    gameStateDamaged_ = false;
     auto text = loadDataFile(GAME_STATE_FILE);
-    if (!text) return gameState_xml_;
+    if (!text) {
+        gameStateDamaged_ = platform::FileStore::exists(
+            platform::FileStore::instance().storagePath(GAME_STATE_FILE));
+        return gameState_xml_;
+    }
+    if (text->size() > SaveFileBounds::MAX_FILE_BYTES) {
+        gameStateDamaged_ = true;
+        setAside(GAME_STATE_FILE, "is past the bounds of a save");
+        return gameState_xml_;
+    }
     pugi::xml_document parsed;
     pugi::xml_parse_result result = parsed.load_string(text->c_str());
     if (!result || !parsed.document_element()) {
-        const std::string message = std::string(GAME_STATE_FILE) + " does not parse (" +
-                                    result.description() + "); read as no save";
-        platform::logLine("Can't load, error: " + message);
-        reportError(message);
+        gameStateDamaged_ = true;
+        setAside(GAME_STATE_FILE, std::string("does not parse (") + result.description() + ")");
+        return gameState_xml_;
+    }
+    if (const std::string problem = SaveFileBounds::xmlTreeProblem(parsed); !problem.empty()) {
+        gameStateDamaged_ = true;
+        setAside(GAME_STATE_FILE, "is past the bounds of a save (" + problem + ")");
         return gameState_xml_;
     }
     gameState_xml_.reset(parsed);

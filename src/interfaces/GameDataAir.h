@@ -46,13 +46,20 @@ public:
     // Every member of one half with a null, number or text value, into the game variables.
     static void setGameVars(const nlohmann::json& half);
 
+    bool gameVarsDamaged() const override { return gameVarsDamaged_; }
+    bool gameStateDamaged() const override { return gameStateDamaged_; }
+
 private:
     static std::optional<std::string> loadDataFile(const std::string& fileName);
     static bool saveDataFile(const std::string& fileName, const std::string& text);
     static void reportError(const std::string& message);
+    // Logs and reports why a save file cannot be used, and keeps it beside as "<name>.damaged".
+    static void setAside(const std::string& fileName, const std::string& reason);
 
     platform::AssetManager* assetManager_ = nullptr;
     nlohmann::json gameConfig_obj_ = nlohmann::json::object();
     nlohmann::json gameVars_obj_;
     pugi::xml_document gameState_xml_;
+    bool gameVarsDamaged_ = false;
+    bool gameStateDamaged_ = false;
 };

@@ -50,4 +50,10 @@ public:
     // False when there is nothing to save or the write failed (the old file is kept).
     virtual bool saveGameVars() = 0;
     virtual void deleteGameVars() = 0;
+
+    // True when the last load of that file found one it could not use whole (unreadable,
+    // malformed, wrong types, past the bounds of a save, or for gameVars.dat a "perSession" half
+    // that is missing or not an object). Such a file is kept beside as "<name>.damaged".
+    virtual bool gameVarsDamaged() const { return false; }
+    virtual bool gameStateDamaged() const { return false; }
 };

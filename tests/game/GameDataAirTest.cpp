@@ -59,14 +59,14 @@ protected:
 
     static GameDataAir& data() { return GameDataAir::instance(); }
     static GameVars& vars() { return GameVars::instance(); }
-    fs::path file(const char* name) const { return dir / name; }
-    std::string readText(const char* name) const {
+    fs::path file(const std::string& name) const { return dir / name; }
+    std::string readText(const std::string& name) const {
         std::ifstream in(file(name), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
     }
-    void writeText(const char* name, const std::string& text) const {
+    void writeText(const std::string& name, const std::string& text) const {
         std::ofstream(file(name), std::ios::binary) << text;
     }
     bool logged(const std::string& start) const {
@@ -164,9 +164,13 @@ TEST_F(GameDataAirTest, UnreadableSavesReadAsNoSave) {
     } cases[] = {
         {"gameVars.dat", "{\"perInstall\":{"},
         {"gameVars.dat", "[1,2]"},
-        {"gameVars.dat", "{\"perInstall\":{},\"perSession\":3}"},
+        {"gameVars.dat", "{\"perInstall\":3,\"perSession\":{}}"},
+        {"gameVars.dat", "{\"perSession\":{}}"},
+        {"gameVars.dat", ""},
+        {"gameVars.dat", "\x89PNG\r\n\x1a\n\x01\xff"},
         {"gameState.dat", "<gameState><scenes></gameState>"},
         {"gameState.dat", "just text"},
+        {"gameState.dat", ""},
     };
     data().resetGameVars();
     data().resetGameState();
@@ -176,16 +180,84 @@ TEST_F(GameDataAirTest, UnreadableSavesReadAsNoSave) {
         errors.clear();
         log.clear();
         writeText(c.name, c.text);
-        if (std::string(c.name) == "gameVars.dat") {
+        const bool isVars = std::string(c.name) == "gameVars.dat";
+        if (isVars) {
             EXPECT_TRUE(data().loadGameVars()["perSession"].contains("game_var_hint"));
+            EXPECT_TRUE(data().gameVarsDamaged());
         } else {
             EXPECT_STREQ(data().loadGameState().document_element().name(), "gameState");
+            EXPECT_TRUE(data().gameStateDamaged());
         }
         EXPECT_TRUE(logged("Can't load, error: "));
         EXPECT_EQ(errors.size(), 1u);
-        fs::remove(file(c.name));
+        // The damaged file is kept beside, byte for byte, and no longer in the way.
+        EXPECT_FALSE(fs::exists(file(c.name)));
+        EXPECT_EQ(readText(std::string(c.name) + ".damaged"), c.text);
+        fs::remove(file(std::string(c.name) + ".damaged"));
     }
+    data().loadGameVars();
+    data().loadGameState();
+    EXPECT_FALSE(data().gameVarsDamaged());
+    EXPECT_FALSE(data().gameStateDamaged());
     EXPECT_EQ(vars().getText("game_var_hint"), "kept");
+}
+
+TEST_F(GameDataAirTest, AReadableSettingsHalfIsKeptWhenTheProgressHalfIsLost) {
+    for (const char* text : {R"({"perInstall":{"game_var_music_volume":1.5},"perSession":3})",
+                             R"({"perInstall":{"game_var_music_volume":1.5}})"}) {
+        SCOPED_TRACE(text);
+        GameVars::resetForTests();
+        writeText("gameVars.dat", text);
+        nlohmann::json& loaded = data().loadGameVars();
+        EXPECT_TRUE(data().gameVarsDamaged());
+        EXPECT_EQ(loaded["perInstall"]["game_var_music_volume"], 1.5);
+        EXPECT_TRUE(loaded["perSession"].is_object());
+        EXPECT_EQ(vars().getNumber("game_var_music_volume"), 1.5);
+        EXPECT_EQ(readText("gameVars.dat.damaged"), text);
+    }
+}
+
+TEST_F(GameDataAirTest, SavesPastTheBoundsAreDamaged) {
+    auto nested = [](const std::string& open, const std::string& close, int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += open;
+        for (int i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    data().resetGameVars();
+    data().resetGameState();
+    struct Case {
+        const char* name;
+        std::string text;
+        bool damaged;
+    } cases[] = {
+        {"gameVars.dat",
+         R"({"perInstall":{},"perSession":{"deep":)" + nested("[", "]", 100000) + "}}", true},
+        {"gameVars.dat",
+         R"({"perInstall":{},"perSession":{"s":")" + nested("[", "]", 100) + R"("}})", false},
+        {"gameState.dat", "<gameState>" + nested("<a>", "</a>", 10000) + "</gameState>", true},
+        {"gameState.dat", "<gameState>" + nested("<a>", "</a>", 200000) + "</gameState>", true},
+        {"gameState.dat", "<gameState>" + nested("<a>", "</a>", 60) + "</gameState>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.text.size()) + " bytes");
+        writeText(c.name, c.text);
+        const bool isVars = std::string(c.name) == "gameVars.dat";
+        if (isVars) {
+            data().loadGameVars();
+            EXPECT_EQ(data().gameVarsDamaged(), c.damaged);
+            ASSERT_TRUE(data().saveGameVars());
+        } else {
+            data().loadGameState();
+            EXPECT_EQ(data().gameStateDamaged(), c.damaged);
+            ASSERT_TRUE(data().saveGameState());
+        }
+        // What is saved after a damaged file is the size of what the game writes.
+        if (c.damaged) {
+            EXPECT_LT(fs::file_size(file(c.name)), 4096u);
+        }
+        fs::remove(file(std::string(c.name) + ".damaged"));
+    }
 }
 
 TEST_F(GameDataAirTest, GameStateIsSavedWithoutDeclarationOrCommentsAndReadBack) {

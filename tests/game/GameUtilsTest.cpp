@@ -214,11 +214,31 @@ TEST(GameUtilsTest, ConditionalSceneNames) {
         {"flag==x?a/b:c/d", "flag==x?a/b:c/d"},
         {"flag&&1?a/b:c/d", "a/b"},
         {"missing||0?a/b:c/d", "c/d"},
+        {"xflag==1?a/b:c/d", "c/d"},
+        {"flag==1?a/b:c/d:e/f", "a/b"},
+        {"a/b flag<1?x/y:z/w", "z/w"},
+        {"==1?a/b:c/d flag==1?e/f:g/h", "e/f"},
+        {"flag==1?a/b:c/ flag==1?e/f:g/h", "e/f"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(GameUtils::evalConditionalScene(c.name, vars), c.result);
     }
+    GameVars::resetForTests();
+}
+
+TEST(GameUtilsTest, LongSceneNamesAreNotParsed) {
+    GameVars::resetForTests();
+    GameVars& vars = GameVars::instance();
+    vars.setVar("flag", 1.0);
+    // A damaged save can hold any text: a long name costs no stack and is never resolved.
+    const std::string tail = "flag==1?a/b:c/d";
+    const std::string fits = std::string(255 - tail.size(), 'x') + " " + tail;
+    EXPECT_EQ(GameUtils::evalConditionalScene(fits.substr(1), vars), "a/b");
+    const std::string huge = std::string(40000, 'x') + "==1?" + std::string(40000, 'y') + "/a:b/c";
+    EXPECT_EQ(GameUtils::evalConditionalScene(huge, vars), huge);
+    const std::string longTail = std::string(300, ' ') + tail;
+    EXPECT_EQ(GameUtils::evalConditionalScene(longTail, vars), longTail);
     GameVars::resetForTests();
 }
 

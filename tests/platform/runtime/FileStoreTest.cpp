@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,52 @@ TEST_F(FileStoreTest, RootsJoinRelativeNamesAndStorageIsCreated) {
               "/opt/game/game_data/gameConfig.json");
 }
 
+// The id of a process that has ended and been reaped.
+long deadPid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST_F(FileStoreTest, StartRemovesTemporariesOfEndedRunsOnly) {
+    const long dead = deadPid();
+    const std::string own = std::to_string(::getpid());
+    const std::vector<std::string> names = {
+        "gameVars.dat.tmp-" + std::to_string(dead),  // an interrupted save: removed
+        "gameState.dat.tmp-" + own,                  // this run's own: kept
+        "gameState.dat.tmp-1",                       // a process that runs: kept
+        "notes.tmp-abc",                             // not a temporary of ours
+        "gameVars.dat",
+    };
+    for (const auto& name : names) std::ofstream(root / name) << "x";
+    fs::create_directories(root / ("folder.tmp-" + std::to_string(dead)));
+
+    FileStore::instance().setStorageDir(root.string());
+
+    std::vector<std::string> expected = {"folder.tmp-" + std::to_string(dead), names[1], names[2],
+                                         names[3], names[4]};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderEntries(root), expected);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find(names[0]), std::string::npos);
+}
+
+TEST_F(FileStoreTest, MoveAsideRenamesAFileOnly) {
+    const std::string path = (root / "gameVars.dat").string();
+    const std::string aside = path + ".damaged";
+    EXPECT_FALSE(FileStore::moveAside(path, aside));
+    ASSERT_TRUE(FileStore::writeFileAtomic(path, "first"));
+    ASSERT_TRUE(FileStore::moveAside(path, aside));
+    ASSERT_TRUE(FileStore::writeFileAtomic(path, "second"));
+    ASSERT_TRUE(FileStore::moveAside(path, aside));
+    EXPECT_FALSE(FileStore::exists(path));
+    EXPECT_EQ(FileStore::readFile(aside), "second");
+    fs::create_directories(root / "folder");
+    EXPECT_FALSE(FileStore::moveAside((root / "folder").string(), aside));
+}
+
 TEST(SafeNameTest, AcceptsOnlyWordSegments) {
     struct Case {
         const char* name;
@@ -115,6 +163,8 @@ TEST(SafeNameTest, AcceptsOnlyWordSegments) {
         EXPECT_EQ(isSafeRelativeName(c.name), c.safe);
     }
     EXPECT_FALSE(isSafeRelativeName(std::string_view("a\0b", 3)));
+    EXPECT_TRUE(isSafeRelativeName(std::string(MAX_SAFE_NAME_LENGTH, 'a')));
+    EXPECT_FALSE(isSafeRelativeName(std::string(MAX_SAFE_NAME_LENGTH + 1, 'a')));
 }
 
 }  // namespace
