@@ -111,11 +111,30 @@ void AdsBase::adViewedCb() {
     send(AdsEvent::AD_VIEWED);
 }
 
-const nlohmann::json& AdsBase::section(const nlohmann::json& ads_obj) const {
-    static const nlohmann::json none;
-    if (!ads_obj.is_object()) return none;
-    auto it = ads_obj.find(_providerName_str);
-    return it != ads_obj.end() && it->is_object() ? *it : none;
+bool AdsBase::takeSection(const nlohmann::json& ads_obj,
+                          std::initializer_list<std::pair<const char*, std::string*>> keys) {
+    auto it = ads_obj.is_object() ? ads_obj.find(_providerName_str) : ads_obj.end();
+    if (!ads_obj.is_object() || it == ads_obj.end() || !it->is_object()) {
+        setUpFailed("no \"" + _providerName_str + "\" section in the ads configuration");
+        return false;
+    }
+    _provider_obj = *it;
+    for (const auto& [key, field] : keys) {
+        auto value = it->find(key);
+        if (value == it->end() || !value->is_string()) {
+            setUpFailed("no text \"" + std::string(key) + "\" in the \"" + _providerName_str +
+                        "\" ads section");
+            return false;
+        }
+        *field = value->get<std::string>();
+    }
+    return true;
+}
+
+void AdsBase::setUpFailed(const std::string& logLine) {
+    platform::logLine(logLine);
+    _isSupported = false;
+    _isInitialized = false;
 }
 
 void AdsBase::stopPoll() {

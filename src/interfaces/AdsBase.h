@@ -1,8 +1,10 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "interfaces/IAds.h"
 
@@ -56,8 +58,13 @@ protected:
     void adDismissedCb();
     void adViewedCb();
 
-    // The provider's section of the "ads" object, or null.
-    const nlohmann::json& section(const nlohmann::json& ads_obj) const;
+    // Takes the provider's own section of the "ads" object (by its name) and copies the text
+    // keys into the fields. A missing section or key is a failed set-up: one log line that names
+    // the key, never a value, and false.
+    bool takeSection(const nlohmann::json& ads_obj,
+                     std::initializer_list<std::pair<const char*, std::string*>> keys);
+    // Logs the line and marks the provider unsupported and not set up.
+    void setUpFailed(const std::string& logLine);
 
     nlohmann::json _provider_obj;  // null until the set-up takes it
     std::string _providerName_str;

@@ -8,7 +8,7 @@ enum Listener { RECEIVED = 1, RECEIVED_FAILED, DISPLAYED, DISMISSED, VIEWED };
 }
 
 AdsFakeBase::~AdsFakeBase() {
-    apiRemoveEventListeners();
+    AdsFakeBase::apiRemoveEventListeners();
 }
 
 void AdsFakeBase::apiInit(const nlohmann::json& ads_obj) {

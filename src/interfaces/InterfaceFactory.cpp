@@ -2,8 +2,12 @@
 
 #include <memory>
 
+#include "interfaces/AdsAdColony.h"
+#include "interfaces/AdsAdMob.h"
+#include "interfaces/AdsChartboost.h"
 #include "interfaces/AdsFake.h"
 #include "interfaces/AdsFakeFallback.h"
+#include "interfaces/AdsVungle.h"
 #include "interfaces/GameAssetsAir.h"
 #include "interfaces/GameDataAir.h"
 #include "interfaces/GiftizFake.h"
@@ -23,6 +27,10 @@ InterfaceFactory& InterfaceFactory::instance() {
 
 void InterfaceFactory::resetForTests() {
     slot().reset();
+    AdsAdMob::resetForTests();
+    AdsVungle::resetForTests();
+    AdsAdColony::resetForTests();
+    AdsChartboost::resetForTests();
     AdsFake::resetForTests();
     AdsFakeFallback::resetForTests();
 }
@@ -58,6 +66,14 @@ int InterfaceFactory::adapterTypeFor(int adsType) {
 
 IAds* InterfaceFactory::getAds(int adsType) {
     switch (adapterTypeFor(adsType)) {
+        case ADS_TYPE_ADMOB:
+            return &AdsAdMob::instance();
+        case ADS_TYPE_VUNGLE:
+            return &AdsVungle::instance();
+        case ADS_TYPE_ADCOLONY:
+            return &AdsAdColony::instance();
+        case ADS_TYPE_CHARTBOOST:
+            return &AdsChartboost::instance();
         case ADS_TYPE_FAKE:
             return &AdsFake::instance();
         case ADS_TYPE_FAKE_FALLBACK:

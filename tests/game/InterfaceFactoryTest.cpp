@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "interfaces/AdsAdColony.h"
+#include "interfaces/AdsAdMob.h"
+#include "interfaces/AdsChartboost.h"
 #include "interfaces/AdsFake.h"
 #include "interfaces/AdsFakeFallback.h"
+#include "interfaces/AdsVungle.h"
 #include "interfaces/GameAssetsAir.h"
 #include "interfaces/GameDataAir.h"
 #include "interfaces/GiftizFake.h"
@@ -20,6 +24,14 @@ protected:
     // The provider that serves an adapter bit.
     static IAds* providerOf(int adapter) {
         switch (adapter) {
+            case InterfaceFactory::ADS_TYPE_ADMOB:
+                return &AdsAdMob::instance();
+            case InterfaceFactory::ADS_TYPE_VUNGLE:
+                return &AdsVungle::instance();
+            case InterfaceFactory::ADS_TYPE_ADCOLONY:
+                return &AdsAdColony::instance();
+            case InterfaceFactory::ADS_TYPE_CHARTBOOST:
+                return &AdsChartboost::instance();
             case InterfaceFactory::ADS_TYPE_FAKE:
                 return &AdsFake::instance();
             case InterfaceFactory::ADS_TYPE_FAKE_FALLBACK:
@@ -50,6 +62,8 @@ TEST_F(InterfaceFactoryTest, NetworkBitsPickTheirAdapterInOrder) {
         EXPECT_EQ(factory.getAds(c.mask), providerOf(c.adapter));
     }
     EXPECT_EQ(factory.getAds(1), factory.getAds(1));
+    EXPECT_EQ(factory.getAds(64), factory.getAds(4));
+    EXPECT_EQ(factory.getAds(5), static_cast<IAds*>(&AdsAdMob::instance()));
     EXPECT_NE(static_cast<IAds*>(&AdsFake::instance()), &AdsFakeFallback::instance());
 }
 

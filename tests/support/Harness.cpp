@@ -16,9 +16,12 @@
 #include "platform/runtime/Lifecycle.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/sdl/SdlWindow.h"
-#include "platform/services/AdNetworkExtension.h"
+#include "platform/services/AdColony.h"
+#include "platform/services/AdMob.h"
 #include "platform/services/BackendService.h"
+#include "platform/services/Chartboost.h"
 #include "platform/services/RatePrompt.h"
+#include "platform/services/Vungle.h"
 #include "platform/tween/TweenRunner.h"
 
 namespace test_support {
@@ -72,7 +75,10 @@ void Harness::resetSingletons() {
     platform::ErrorHub::resetForTests();
     platform::BackendService::resetForTests();
     platform::RatePrompt::resetForTests();
-    platform::AdNetworkExtension::resetForTests();
+    platform::AdMob::resetForTests();
+    platform::Vungle::resetForTests();
+    platform::AdColony::resetForTests();
+    platform::Chartboost::resetForTests();
     platform::ImageDecoder::install(nullptr);
     platform::Clocks::install(nullptr, nullptr);
 }

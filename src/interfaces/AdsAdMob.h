@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "interfaces/AdsBase.h"
+
+// The provider of the AdMob network (bits 4 and 64): interstitials by unit id, loaded to wait
+// until they are shown. A closed interstitial counts as viewed; there is no dismissal.
+class AdsAdMob final : public AdsBase {
+    struct Token {};
+
+public:
+    explicit AdsAdMob(Token) {}
+    ~AdsAdMob() override;
+    static AdsAdMob& instance();
+    static void resetForTests();
+
+    void dispose() override;
+    void enableTestMode() override;
+
+protected:
+    void apiInit(const nlohmann::json& ads_obj) override;
+    void apiAddEventListeners() override;
+    void apiRemoveEventListeners() override;
+    bool apiIsInterstitialReady() override;
+    void apiLoadInterstitial() override;
+    void apiShowInterstitial() override;
+
+private:
+    std::string _publisherIdAndroid_str;
+    std::string _publisherIdIos_str;
+    std::string _adUnitIdAndroid_str;
+    std::string _adUnitIdIos_str;
+};

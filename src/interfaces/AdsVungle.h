@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "interfaces/AdsBase.h"
+
+// The provider of the Vungle network (bit 8): videos that the network caches on its own, so a
+// load only waits for availability (the poll and its time-out end it); no load is reported.
+class AdsVungle final : public AdsBase {
+    struct Token {};
+
+public:
+    explicit AdsVungle(Token) {}
+    ~AdsVungle() override;
+    static AdsVungle& instance();
+    static void resetForTests();
+
+    void dispose() override;
+
+protected:
+    void apiInit(const nlohmann::json& ads_obj) override;
+    void apiAddEventListeners() override;
+    void apiRemoveEventListeners() override;
+    bool apiIsInterstitialReady() override;
+    void apiShowInterstitial() override;
+
+private:
+    bool isUsable() const { return _isSupported && _isInitialized; }
+
+    std::string _appIdIos_str;
+    std::string _appIdAndroid_str;
+};
