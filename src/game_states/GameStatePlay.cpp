@@ -13,6 +13,7 @@
 #include "infra/uiStar/UiConfigurator.h"
 #include "interfaces/IGameData.h"
 #include "interfaces/InterfaceFactory.h"
+#include "platform/assets/AssetManager.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NumberText.h"
@@ -65,8 +66,19 @@ void GameStatePlay::init(GameStateMachine* gameStateMachine) {
 
     pugi::xml_node scenes = InterfaceFactory::instance().getGameData().gameState_xml().find_node(
         [](pugi::xml_node n) { return std::string_view(n.name()) == "scenes"; });
-    const std::string sceneName_str = scenes.attribute("currentScene").value();
-    if (!firstScene()) {
+    std::string sceneName_str = scenes.attribute("currentScene").value();
+    if (!firstScene(sceneName_str)) {
+        // A saved scene that cannot be loaded would bring every Play back here: start from the
+        // game's first scene instead, keeping the rest of the progress.
+        const std::string shipped_str = shippedFirstScene();
+        if (!shipped_str.empty() && shipped_str != sceneName_str && firstScene(shipped_str)) {
+            platform::logLine("GameStatePlay: the saved scene \"" + shortened(sceneName_str) +
+                              "\" cannot be loaded; starting from the first scene \"" +
+                              shipped_str + "\"");
+            sceneName_str = shipped_str;
+        }
+    }
+    if (!firstScene(sceneName_str)) {
         // Reported on the next pass, when the machine has finished building this screen.
         auto self = weakSelf();
         platform::TaskQueue::main().post([self, sceneName_str] {
@@ -77,10 +89,7 @@ void GameStatePlay::init(GameStateMachine* gameStateMachine) {
     _gameEngine->loadScene(sceneName_str, "", {});
 }
 
-std::optional<std::string> GameStatePlay::firstScene() const {
-    pugi::xml_node scenes = InterfaceFactory::instance().getGameData().gameState_xml().find_node(
-        [](pugi::xml_node n) { return std::string_view(n.name()) == "scenes"; });
-    const std::string name = scenes.attribute("currentScene").value();
+std::optional<std::string> GameStatePlay::firstScene(const std::string& name) const {
     const std::string resolved = GameUtils::evalConditionalScene(name, GameVars::instance());
     if (!platform::isSafeRelativeName(resolved)) return std::nullopt;
     const std::string path = platform::FileStore::instance().installPath(
@@ -89,8 +98,23 @@ std::optional<std::string> GameStatePlay::firstScene() const {
     return resolved;
 }
 
+std::string GameStatePlay::shippedFirstScene() {
+    IMainBase* main = Main::instance();
+    platform::AssetManager* assets = main ? main->assetManager() : nullptr;
+    std::shared_ptr<pugi::xml_document> shipped = assets ? assets->getXml("gameState") : nullptr;
+    if (!shipped) return {};
+    pugi::xml_node scenes =
+        shipped->find_node([](pugi::xml_node n) { return std::string_view(n.name()) == "scenes"; });
+    return scenes.attribute("currentScene").value();
+}
+
+std::string GameStatePlay::shortened(const std::string& name) {
+    constexpr std::size_t shown = 80;
+    return name.size() <= shown ? name : name.substr(0, shown) + "...";
+}
+
 void GameStatePlay::firstSceneFailedCb(const std::string& sceneName_str) {
-    platform::logLine("GameStatePlay: the first scene \"" + sceneName_str +
+    platform::logLine("GameStatePlay: the first scene \"" + shortened(sceneName_str) +
                       "\" cannot be loaded; back to the menu");
     if (!canLeave() || _gameStateMachine->state() != this) return;
     leaveFor<GameStateMenu>();

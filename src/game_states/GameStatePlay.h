@@ -50,7 +50,12 @@ private:
     void gameEngineCompleteCb(platform::Event& event);
     void playMusic();
     // The scene the game-state tree names as current, when its file can be loaded.
-    std::optional<std::string> firstScene() const;
+    // The resolved name of the scene called name when its file can be loaded, else none.
+    std::optional<std::string> firstScene(const std::string& name) const;
+    // The current scene of the shipped game-state tree: where a new game starts.
+    static std::string shippedFirstScene();
+    // A name cut to a length that fits a log line.
+    static std::string shortened(const std::string& name);
     void firstSceneFailedCb(const std::string& sceneName_str);
     std::weak_ptr<GameStatePlay> weakSelf();
 

@@ -189,7 +189,10 @@ TEST_F(ScreensTest, MusicComesBackAfterAQuickDeactivateActivate) {
     EXPECT_EQ(music()->getNumSoundChannels("bck_loop"), 1);
 }
 
-TEST_F(ScreensTest, AFirstSceneThatCannotLoadReturnsToTheMenu) {
+class UnloadableSavedSceneTest : public ScreensTest,
+                                 public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(UnloadableSavedSceneTest, FallsBackToTheFirstScene) {
     toMenu();
     pugi::xml_node scenes = InterfaceFactory::instance()
                                 .getGameData()
@@ -197,13 +200,25 @@ TEST_F(ScreensTest, AFirstSceneThatCannotLoadReturnsToTheMenu) {
                                 .child("gameState")
                                 .child("scenes");
     ASSERT_TRUE(scenes);
-    scenes.attribute("currentScene").set_value("no/such_scene");
+    scenes.attribute("currentScene").set_value(GetParam().c_str());
     harness->tap(PLAY_X, PLAY_Y);
-    ASSERT_TRUE(stepUntil([this] { return stateAs<GameStateMenu>() != nullptr; }, 10));
-    EXPECT_EQ(countLines("GameStatePlay: the first scene \"no/such_scene\""), 1);
-    harness->step(31);
-    EXPECT_EQ(machine()->outgoingState(), nullptr);
-    EXPECT_EQ(state()->alpha(), 1);
+    ASSERT_TRUE(stepUntil([this] { return play() && play()->parent() != nullptr; }, 600));
+    EXPECT_EQ(countLines("GameStatePlay: the saved scene \""), 1);
+    EXPECT_EQ(countLines("GameStatePlay: the first scene"), 0);
+    // The first scene is what is saved from now on.
+    EXPECT_STREQ(scenes.attribute("currentScene").value(), "village/square");
 }
+
+std::string savedSceneName(const ::testing::TestParamInfo<std::string>& info) {
+    static const char* const names[] = {"Unknown", "Empty", "Unsafe", "Huge",
+                                        "ConditionalToNothing"};
+    return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedScenes, UnloadableSavedSceneTest,
+                         ::testing::Values("no/such_scene", "", "../game_data/gameConfig",
+                                           std::string(40000, 'x'),
+                                           "game_var_hint==1?no/scene:no/other"),
+                         savedSceneName);
 
 }  // namespace
