@@ -49,6 +49,21 @@ std::optional<std::string> readTextureBytes(const std::string& fullPath, const A
     return bytes;
 }
 
+// Decodes the texture's file again, for a GPU context that was lost. The installed decoder is
+// asked at that time, as the one used for loading may be gone by then; a decoder of the
+// manager's own is used as it is.
+TextureRoot::PixelSource sourceOf(const std::string& fullPath, const AssetEntry& entry,
+                                  const ImageDecoder* decoder) {
+    const bool installed = decoder == ImageDecoder::installed();
+    return [fullPath, entry, decoder, installed]() -> std::vector<std::uint8_t> {
+        const ImageDecoder* now = installed ? ImageDecoder::installed() : decoder;
+        std::optional<DecodedImage> image;
+        readTextureBytes(fullPath, entry, now, image);
+        if (!image) return {};
+        return std::move(image->rgba);
+    };
+}
+
 // How many files the worker threads may be ahead of the main thread: enough to keep them busy
 // through a pass and its frame, few enough to bound the decoded pixels held waiting.
 constexpr std::size_t kFilesAhead = 24;
@@ -141,6 +156,9 @@ AssetLoadJob::Prepared AssetLoadJob::prepare(const AssetEntry& entry, const Sett
                 prepared.texture =
                     Texture::fromPixels(image->width, image->height, std::move(image->rgba),
                                         settings.textureScale, entry.options.repeat);
+                if (prepared.texture)
+                    prepared.texture->root()->setSource(
+                        sourceOf(fullPath, entry, settings.decoder));
             }
             break;
         }
@@ -206,6 +224,8 @@ std::size_t AssetLoadJob::loadEntry(const AssetEntry& entry, Prepared prepared, 
             logCannotLoad(entry.path);
             return size;
         }
+        // On the GPU now, so that the decoded pixels are let go.
+        if (RenderContext::backend()) prepared.texture->root()->gpuId();
         AssetStore::addFirst(store.textures, entry.name, std::move(prepared.texture), entry.path);
         return size;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/display/DisplayList.h"
 #include "platform/display/DisplayObject.h"
 #include "platform/display/Stage.h"
 #include "platform/display/Texture.h"
@@ -41,6 +42,15 @@ Painter::Painter(RenderBackend* backend) : backend_(backend) {
     stack_.push_back({Matrix{}, 1, BlendMode::Normal});
     vertices_.reserve(4 * 256);
     indices_.reserve(6 * 256);
+    owners_.reserve(32);
+    owners_.push_back({nullptr, 0});
+}
+
+void Painter::setRecording(DisplayList* list) {
+    flush();
+    recording_ = list;
+    owners_.resize(1);
+    owners_[0] = {nullptr, 0};
 }
 
 void Painter::renderStage(Stage& stage, const Matrix& base) {
@@ -61,6 +71,10 @@ void Painter::begin(const Matrix& base, double alpha, BlendMode mode) {
     vertices_.clear();
     indices_.clear();
     drawCalls_ = 0;
+    // Quads drawn outside any object keep counting through one recording, so that each has
+    // its own number.
+    owners_.resize(1);
+    if (!recording_) owners_[0] = {nullptr, 0};
 }
 
 void Painter::drawObject(DisplayObject& object) {
@@ -71,7 +85,9 @@ void Painter::drawObject(DisplayObject& object) {
     Matrix m = object.transformationMatrix();
     if (!m.isFinite()) return;
     pushState(m, object.alpha(), object.blendMode());
+    owners_.push_back({&object, 0});
     object.render(*this);
+    owners_.pop_back();
     popState();
 }
 
@@ -136,7 +152,7 @@ void Painter::drawQuad(const std::array<Point, 4>& positions, const std::array<P
             rootUv[k] = clampUv(texture->toRootUv(clampUv(uv[static_cast<std::size_t>(k)])));
         }
     }
-    addQuad(pos, rootUv, rgba, id, state.blend);
+    addQuad(pos, rootUv, rgba, id, texture ? texture->root()->contentVersion() : 0, state.blend);
 }
 
 void Painter::drawTiled(const std::array<Point, 4>& positions, const std::array<Point, 4>& uv,
@@ -160,7 +176,7 @@ void Painter::drawTiled(const std::array<Point, 4>& positions, const std::array<
         for (int k = 0; k < 4; ++k) {
             rootUv[k] = clampUv(texture.toRootUv(clampUv(uv[static_cast<std::size_t>(k)])));
         }
-        addQuad(pos, rootUv, rgba, id, state.blend);
+        addQuad(pos, rootUv, rgba, id, texture.root()->contentVersion(), state.blend);
         return;
     }
 
@@ -184,13 +200,29 @@ void Painter::drawTiled(const std::array<Point, 4>& positions, const std::array<
                 rootUv[k] = clampUv(texture.toRootUv(clampUv(tileUv[k])));
                 bilinearColor(rgba, s[k], t[k], tileColor[k]);
             }
-            addQuad(tilePos, rootUv, tileColor, id, state.blend);
+            addQuad(tilePos, rootUv, tileColor, id, texture.root()->contentVersion(), state.blend);
         }
     }
 }
 
 void Painter::addQuad(const Point (&pos)[4], const Point (&uv)[4], const std::uint8_t (&rgba)[4][4],
-                      GpuTextureId texture, BlendMode mode) {
+                      GpuTextureId texture, std::uint64_t textureVersion, BlendMode mode) {
+    if (recording_) {
+        Vertex corners[4];
+        for (int k = 0; k < 4; ++k) {
+            corners[k] = {static_cast<float>(pos[k].x),
+                          static_cast<float>(pos[k].y),
+                          static_cast<float>(uv[k].x),
+                          static_cast<float>(uv[k].y),
+                          rgba[k][0],
+                          rgba[k][1],
+                          rgba[k][2],
+                          rgba[k][3]};
+        }
+        Owner& owner = owners_.back();
+        recording_->add(owner.object, owner.parts++, corners, texture, textureVersion, mode);
+        return;
+    }
     if (!vertices_.empty() && (texture != batchTexture_ || mode != batchBlend_)) flush();
     batchTexture_ = texture;
     batchBlend_ = mode;

@@ -10,6 +10,7 @@
 
 namespace platform {
 
+class DisplayList;
 class DisplayObject;
 class Stage;
 class Texture;
@@ -56,6 +57,10 @@ public:
     // Draw calls sent since the last begin/renderStage (for tests and statistics).
     int drawCallCount() const { return drawCalls_; }
 
+    // With a list, quads are added to it (each with the object that drew it) instead of being
+    // sent to the backend; null sends them again. The list is not owned.
+    void setRecording(DisplayList* list);
+
 private:
     struct State {
         Matrix matrix;
@@ -63,8 +68,14 @@ private:
         BlendMode blend;
     };
 
+    // The object whose quads are being drawn, and how many it has drawn so far.
+    struct Owner {
+        const void* object;
+        int parts;
+    };
+
     void addQuad(const Point (&pos)[4], const Point (&uv)[4], const std::uint8_t (&rgba)[4][4],
-                 GpuTextureId texture, BlendMode mode);
+                 GpuTextureId texture, std::uint64_t textureVersion, BlendMode mode);
     void drawTiled(const std::array<Point, 4>& positions, const std::array<Point, 4>& uv,
                    const std::uint8_t (&rgba)[4][4], const Texture& texture, GpuTextureId id);
 
@@ -75,6 +86,8 @@ private:
     GpuTextureId batchTexture_ = 0;
     BlendMode batchBlend_ = BlendMode::Normal;
     int drawCalls_ = 0;
+    DisplayList* recording_ = nullptr;
+    std::vector<Owner> owners_;
 };
 
 }  // namespace platform

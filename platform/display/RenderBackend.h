@@ -33,8 +33,12 @@ public:
 
     // Draws into the texture (a render target) or, with 0, into the window.
     virtual void setTarget(GpuTextureId id) = 0;
-    // Clears the current target; components 0..1, not premultiplied.
+    // Clears the whole current target, whatever the clip; components 0..1, not premultiplied.
     virtual void clear(float r, float g, float b, float a) = 0;
+    // Limits drawing to a rectangle of the current target's pixels until clearClip(), or until
+    // the target changes.
+    virtual void setClip(int x, int y, int w, int h) = 0;
+    virtual void clearClip() = 0;
     // Triangles from vertices and indices (three per triangle), one texture, one blend mode.
     // The backend clamps texture coordinates to 0..1.
     virtual void drawTriangles(GpuTextureId texture, const Vertex* vertices, int vertexCount,

@@ -48,6 +48,7 @@ void RenderTexture::endDraw() {
     if (--bundleDepth_ > 0) return;
     painter_->flush();
     painter_->backend()->setTarget(0);
+    root()->contentChanged();
 }
 
 void RenderTexture::draw(DisplayObject& object, const Matrix& matrix, double alpha) {
@@ -87,6 +88,7 @@ void RenderTexture::clear() {
     backend->setTarget(id);
     backend->clear(0, 0, 0, 0);
     if (bundleDepth_ == 0) backend->setTarget(0);
+    root()->contentChanged();
 }
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/display/Texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/runtime/Log.h"
@@ -8,7 +9,12 @@
 namespace platform {
 
 namespace {
+
 RenderBackend* currentBackend = nullptr;
+// Roots are made on loading threads too.
+std::atomic<std::size_t> heldBytes{0};
+std::atomic<std::size_t> gpuBytes{0};
+
 }  // namespace
 
 RenderBackend* RenderContext::backend() {
@@ -24,9 +30,13 @@ TextureRoot::TextureRoot(int pixelWidth, int pixelHeight, std::vector<std::uint8
       pixelHeight_(std::max(pixelHeight, 0)),
       pixels_(std::move(pixels)),
       repeat_(repeat),
-      renderTarget_(renderTarget) {}
+      renderTarget_(renderTarget) {
+    heldBytes += pixels_.capacity();
+}
 
 TextureRoot::~TextureRoot() {
+    heldBytes -= pixels_.capacity();
+    if (counted_) gpuBytes -= std::size_t(pixelWidth_) * pixelHeight_ * 4;
     // Only a texture of the live context on the backend still installed can be given back.
     RenderBackend* backend = RenderContext::backend();
     if (id_ != 0 && backend && backend == backend_ && backend->contextGeneration() == generation_) {
@@ -34,15 +44,73 @@ TextureRoot::~TextureRoot() {
     }
 }
 
+std::size_t TextureRoot::heldPixelBytes() {
+    return heldBytes;
+}
+
+std::size_t TextureRoot::uploadedBytes() {
+    return gpuBytes;
+}
+
+void TextureRoot::setSource(PixelSource source) {
+    source_ = std::move(source);
+    if (source_ && id_ != 0) dropUploaded();
+}
+
+void TextureRoot::dropUploaded() {
+    heldBytes -= pixels_.capacity();
+    std::vector<std::uint8_t>().swap(pixels_);
+}
+
 GpuTextureId TextureRoot::gpuId() {
     RenderBackend* backend = RenderContext::backend();
     if (!backend) return 0;
     if (id_ != 0 && backend == backend_ && backend->contextGeneration() == generation_) return id_;
+    const std::size_t bytes = std::size_t(pixelWidth_) * pixelHeight_ * 4;
+    if (counted_) gpuBytes -= bytes;  // the old texture went with its context
+    counted_ = false;
+    std::vector<std::uint8_t> restored;
     const std::uint8_t* data = pixels_.empty() ? nullptr : pixels_.data();
+    if (!data && source_ && !renderTarget_) {
+        restored = source_();
+        if (restored.size() == bytes) {
+            Texture::premultiply(pixelWidth_, pixelHeight_, restored);
+            data = restored.data();
+        } else {
+            logLine("texture of " + std::to_string(pixelWidth_) + "x" +
+                    std::to_string(pixelHeight_) + " not restored: its source gave " +
+                    std::to_string(restored.size()) + " bytes");
+        }
+    }
     id_ = backend->createTexture(pixelWidth_, pixelHeight_, data, renderTarget_);
     backend_ = backend;
     generation_ = backend->contextGeneration();
+    if (id_ != 0) {
+        gpuBytes += bytes;
+        counted_ = true;
+        if (source_) dropUploaded();
+    }
     return id_;
+}
+
+void Texture::premultiply(int pixelWidth, int pixelHeight, std::vector<std::uint8_t>& rgba) {
+    std::size_t expected = static_cast<std::size_t>(pixelWidth) * pixelHeight * 4;
+    if (rgba.size() != expected) {
+        logLine("texture pixels: " + std::to_string(rgba.size()) + " bytes for " +
+                std::to_string(pixelWidth) + "x" + std::to_string(pixelHeight));
+        rgba.resize(expected, 0);
+    }
+    for (std::size_t i = 0; i < expected; i += 4) {
+        unsigned a = rgba[i + 3];
+        if (a == 255) continue;  // most pixels of the art: nothing changes
+        if (a == 0) {
+            rgba[i] = rgba[i + 1] = rgba[i + 2] = 0;
+            continue;
+        }
+        for (std::size_t k = 0; k < 3; ++k) {
+            rgba[i + k] = static_cast<std::uint8_t>((rgba[i + k] * a + 127) / 255);
+        }
+    }
 }
 
 std::shared_ptr<Texture> Texture::fromPixels(int pixelWidth, int pixelHeight,
@@ -50,23 +118,7 @@ std::shared_ptr<Texture> Texture::fromPixels(int pixelWidth, int pixelHeight,
                                              bool repeat) {
     if (pixelWidth <= 0 || pixelHeight <= 0) return nullptr;
     if (!(scale > 0) || !std::isfinite(scale)) scale = 1;
-    std::size_t expected = static_cast<std::size_t>(pixelWidth) * pixelHeight * 4;
-    if (straightRgba.size() != expected) {
-        logLine("texture pixels: " + std::to_string(straightRgba.size()) + " bytes for " +
-                std::to_string(pixelWidth) + "x" + std::to_string(pixelHeight));
-        straightRgba.resize(expected, 0);
-    }
-    for (std::size_t i = 0; i < expected; i += 4) {
-        unsigned a = straightRgba[i + 3];
-        if (a == 255) continue;  // most pixels of the art: nothing changes
-        if (a == 0) {
-            straightRgba[i] = straightRgba[i + 1] = straightRgba[i + 2] = 0;
-            continue;
-        }
-        for (std::size_t k = 0; k < 3; ++k) {
-            straightRgba[i + k] = static_cast<std::uint8_t>((straightRgba[i + k] * a + 127) / 255);
-        }
-    }
+    premultiply(pixelWidth, pixelHeight, straightRgba);
     auto root =
         std::make_shared<TextureRoot>(pixelWidth, pixelHeight, std::move(straightRgba), repeat);
     return std::make_shared<Texture>(std::move(root),

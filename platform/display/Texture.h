@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,11 +11,17 @@
 
 namespace platform {
 
-// The GPU pixels that a texture and all its sub-textures share. Keeps a copy of the pixels so
-// that a lost GPU context can be restored. Without a backend (unit tests) it still knows its
-// size and pixels, and has GPU id 0.
+// The GPU pixels that a texture and all its sub-textures share. A root that knows where its
+// pixels came from (a source, such as its file) keeps no copy of them once they are on the GPU:
+// after a lost context it makes them again from the source. A root without a source keeps its
+// pixels, since nothing else could restore them. Without a backend (unit tests) it still knows
+// its size and pixels, and has GPU id 0.
 class TextureRoot {
 public:
+    // Makes the pixels again: straight (not premultiplied) RGBA of the root's size, or empty
+    // when it cannot. Runs on the main thread, when the GPU texture is made.
+    using PixelSource = std::function<std::vector<std::uint8_t>()>;
+
     TextureRoot(int pixelWidth, int pixelHeight, std::vector<std::uint8_t> pixels, bool repeat,
                 bool renderTarget = false);
     ~TextureRoot();
@@ -25,17 +32,35 @@ public:
     int pixelHeight() const { return pixelHeight_; }
     bool repeat() const { return repeat_; }
     bool isRenderTarget() const { return renderTarget_; }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }  // premultiplied RGBA
+    // Premultiplied RGBA; empty once uploaded when the root has a source.
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // From now on the pixels are dropped once uploaded and made again from source when needed.
+    void setSource(PixelSource source);
+    bool hasSource() const { return static_cast<bool>(source_); }
     // The GPU texture for the current context, made (or made again) on first use; 0 without
     // a backend.
     GpuTextureId gpuId();
 
+    // Grows whenever the pixels on the GPU change without the texture being made again (a
+    // render texture drawn into or cleared), so that what shows it knows to draw again.
+    std::uint64_t contentVersion() const { return contentVersion_; }
+    void contentChanged() { ++contentVersion_; }
+
+    // Bytes of pixels held in memory by all roots, and bytes of their textures on the GPU.
+    static std::size_t heldPixelBytes();
+    static std::size_t uploadedBytes();
+
 private:
+    void dropUploaded();
+
     int pixelWidth_;
     int pixelHeight_;
     std::vector<std::uint8_t> pixels_;
+    PixelSource source_;
     bool repeat_;
     bool renderTarget_;
+    std::uint64_t contentVersion_ = 0;
+    bool counted_ = false;  // id_ is counted in the uploaded bytes
     GpuTextureId id_ = 0;
     int generation_ = -1;
     RenderBackend* backend_ = nullptr;  // the backend id_ belongs to
@@ -50,6 +75,8 @@ public:
     static std::shared_ptr<Texture> fromPixels(int pixelWidth, int pixelHeight,
                                                std::vector<std::uint8_t> straightRgba,
                                                double scale = 1, bool repeat = false);
+    // Straight RGBA of w x h pixels premultiplied in place; cut or padded to the size.
+    static void premultiply(int pixelWidth, int pixelHeight, std::vector<std::uint8_t>& rgba);
     // A sub-texture of parent; region in the parent's stage units, cut to the parent's area.
     // Null when parent is null.
     static std::shared_ptr<Texture> fromRegion(const std::shared_ptr<Texture>& parent, Rect region);

@@ -47,6 +47,8 @@ CommandLine::Result CommandLine::parse(const std::vector<std::string>& args,
             result.options.headless = true;
         } else if (arg == "--keep-running-unfocused") {
             result.options.keepRunningUnfocused = true;
+        } else if (arg == "--full-redraw") {
+            result.options.fullRedraw = true;
         } else if (arg == "--data") {
             if (!value(result.options.dataDir)) return fail("--data needs a folder");
         } else if (arg == "--save-dir") {
@@ -89,6 +91,7 @@ std::string CommandLine::usage(const std::string& program) {
            "                            'FRAME down|move|up X Y' (stage units, frames from 1)\n"
            "  --screenshot FILE.png     write the last frame as a picture\n"
            "  --keep-running-unfocused  keep playing when the window loses focus\n"
+           "  --full-redraw             draw and present every frame whole, changed or not\n"
            "  --help                    show this text\n";
 }
 

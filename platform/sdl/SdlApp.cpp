@@ -7,6 +7,7 @@
 #include "platform/display/NativeOverlay.h"
 #include "platform/display/Painter.h"
 #include "platform/display/Stage.h"
+#include "platform/display/StageRenderer.h"
 #include "platform/display/TouchProcessor.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"
@@ -106,7 +107,9 @@ bool SdlApp::setUp(StartHook start) {
     touches_ = std::make_unique<TouchProcessor>(*stage_);
     events_ = std::make_unique<SdlEventSource>(
         window_->windowId(), [this] { return fit(); }, touches_.get());
-    painter_ = std::make_unique<Painter>(&window_->backend());
+    renderer_ = std::make_unique<StageRenderer>(&window_->backend());
+    renderer_->setFullRedraw(options_.fullRedraw);
+    events_->setExposedHandler([this] { renderer_->invalidate(); });
     loop_ = std::make_unique<Loop>(
         events_.get(), [this] { frame(); }, monotonic_.get());
 
@@ -132,7 +135,7 @@ SdlApp::~SdlApp() {
     if (stage_) stage_->dispose();
     root_.reset();
     loop_.reset();
-    painter_.reset();
+    renderer_.reset();
     events_.reset();
     touches_.reset();
     stage_.reset();
@@ -193,13 +196,13 @@ void SdlApp::frame() {
 }
 
 void SdlApp::render(bool present) {
-    SdlRenderBackend& backend = window_->backend();
     StageFit f = fit();
-    backend.setTarget(0);
-    painter_->renderStage(*stage_, Matrix{f.scale, 0, 0, f.scale, f.offsetX, f.offsetY});
-    painter_->begin(Matrix{});
-    NativeOverlay::instance().render(*painter_);
-    if (present) backend.present();
+    bool drawn = renderer_->render(*stage_, Matrix{f.scale, 0, 0, f.scale, f.offsetX, f.offsetY},
+                                   [](Painter& painter) {
+                                       painter.begin(Matrix{});
+                                       NativeOverlay::instance().render(painter);
+                                   });
+    if (present && drawn) window_->backend().present();
 }
 
 void SdlApp::step(int passes) {
@@ -225,6 +228,7 @@ std::vector<std::uint8_t> SdlApp::capture() {
     std::vector<std::uint8_t> pixels;
     ErrorHub::instance().guard("render", [&] {
         render(false);
+        renderer_->showAgain();  // the window's picture may be older than the last present
         pixels = window_->backend().readPixels(0, 0, window_->pixelWidth(), window_->pixelHeight());
     });
     return pixels;

@@ -21,6 +21,7 @@ class SdlFontRasterizer;
 class SdlImageDecoder;
 class SdlWindow;
 class Stage;
+class StageRenderer;
 class TouchProcessor;
 class VirtualClock;
 class InputScript;
@@ -49,6 +50,7 @@ public:
         std::string scriptFile;
         std::string screenshotFile;  // written from the last frame
         bool keepRunningUnfocused = false;
+        bool fullRedraw = false;  // draw every frame whole and present it, changed or not
     };
     using StartHook = std::function<void(SdlApp&)>;
 
@@ -90,11 +92,14 @@ public:
     std::uint64_t frameCount() const;
     // Null in runs on the real clock.
     VirtualClock* virtualClock() const { return monotonic_.get(); }
+    // Draws the window's picture, only what changed unless full redraws were asked for.
+    StageRenderer& renderer() { return *renderer_; }
 
 private:
     explicit SdlApp(const Options& options);
     bool setUp(StartHook start);
     void frame();
+    // Draws the frame; presents it when asked and the picture changed.
     void render(bool present);
     void onLifecycle(const std::string& type);
 
@@ -108,7 +113,7 @@ private:
     std::shared_ptr<Stage> stage_;
     std::unique_ptr<TouchProcessor> touches_;
     std::unique_ptr<SdlEventSource> events_;
-    std::unique_ptr<Painter> painter_;
+    std::unique_ptr<StageRenderer> renderer_;
     std::unique_ptr<Loop> loop_;
     std::unique_ptr<InputScript> script_;
     std::function<std::shared_ptr<DisplayObject>()> rootFactory_;

@@ -94,6 +94,11 @@ void SdlEventSource::windowEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_RESTORED:
             life.restored();
+            if (onExposed_) onExposed_();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (onExposed_) onExposed_();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             quitRequested_ = true;

@@ -37,6 +37,9 @@ public:
     // harness use it). Began while pressed and Moved/Ended while not pressed are ignored.
     void pointer(TouchPhase phase, double windowX, double windowY);
 
+    // Called when the window's picture must be drawn whole again (exposed, restored, resized).
+    void setExposedHandler(std::function<void()> handler) { onExposed_ = std::move(handler); }
+
     // Set when the window was closed or the program was asked to quit.
     bool quitRequested() const { return quitRequested_; }
     bool pressed() const { return source_ != Source::None; }
@@ -57,6 +60,7 @@ private:
     std::int64_t fingerId_ = 0;
     bool overlayTookPress_ = false;
     bool quitRequested_ = false;
+    std::function<void()> onExposed_;
 };
 
 }  // namespace platform

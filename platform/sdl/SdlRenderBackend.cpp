@@ -141,6 +141,16 @@ void SdlRenderBackend::setTarget(GpuTextureId id) {
     }
     target_ = id;
     SDL_SetRenderTarget(renderer_, texture);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderBackend::setClip(int x, int y, int w, int h) {
+    SDL_Rect rect{x, y, std::max(w, 0), std::max(h, 0)};
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+void SdlRenderBackend::clearClip() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SdlRenderBackend::clear(float r, float g, float b, float a) {

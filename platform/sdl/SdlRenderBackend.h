@@ -27,6 +27,8 @@ public:
     void destroyTexture(GpuTextureId id) override;
     void setTarget(GpuTextureId id) override;
     void clear(float r, float g, float b, float a) override;
+    void setClip(int x, int y, int w, int h) override;
+    void clearClip() override;
     void drawTriangles(GpuTextureId texture, const Vertex* vertices, int vertexCount,
                        const int* indices, int indexCount, BlendMode mode) override;
     std::vector<std::uint8_t> readPixels(int x, int y, int w, int h) override;

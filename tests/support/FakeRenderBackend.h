@@ -60,7 +60,12 @@ public:
         textures_.erase(id);
         ++destroyCount;
     }
-    void setTarget(platform::GpuTextureId id) override { target_ = id; }
+    void setTarget(platform::GpuTextureId id) override {
+        target_ = id;
+        clip_ = {0, 0, 1 << 30, 1 << 30};
+    }
+    void setClip(int x, int y, int w, int h) override { clip_ = {x, y, x + w, y + h}; }
+    void clearClip() override { clip_ = {0, 0, 1 << 30, 1 << 30}; }
     void clear(float r, float g, float b, float a) override {
         Surface* s = targetSurface();
         if (!s) return;
@@ -77,7 +82,7 @@ public:
         if (!dst) return;
         for (int i = 0; i + 2 < indexCount; i += 3) {
             rasterise(*dst, tex, vertices[indices[i]], vertices[indices[i + 1]],
-                      vertices[indices[i + 2]], mode);
+                      vertices[indices[i + 2]], mode, clip_);
         }
     }
     std::vector<std::uint8_t> readPixels(int x, int y, int w, int h) override {
@@ -139,13 +144,17 @@ private:
     }
     static void rasterise(Surface& dst, const Surface* tex, const platform::Vertex& a,
                           const platform::Vertex& b, const platform::Vertex& c,
-                          platform::BlendMode mode) {
+                          platform::BlendMode mode, const std::array<int, 4>& clip) {
         double area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
         if (area == 0) return;
-        int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-        int x1 = std::min(dst.w - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-        int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-        int y1 = std::min(dst.h - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+        int x0 = std::max(clip[0], static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+        int x1 = std::min(std::min(dst.w, clip[2]) - 1,
+                          static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+        int y0 = std::max(clip[1], static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+        int y1 = std::min(std::min(dst.h, clip[3]) - 1,
+                          static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+        x0 = std::max(0, x0);
+        y0 = std::max(0, y0);
         for (int py = y0; py <= y1; ++py) {
             for (int px = x0; px <= x1; ++px) {
                 double sx = px + 0.5, sy = py + 0.5;
@@ -210,6 +219,7 @@ private:
     std::map<platform::GpuTextureId, Surface> textures_;
     platform::GpuTextureId nextId_ = 1;
     platform::GpuTextureId target_ = 0;
+    std::array<int, 4> clip_{0, 0, 1 << 30, 1 << 30};  // x0, y0, x1, y1
     int generation_ = 0;
 };
 
