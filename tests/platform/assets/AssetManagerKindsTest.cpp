@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/display/TextureAtlas.h"
 #include "platform/media/Sound.h"
 #include "tests/support/FakeAudioDevice.h"
+#include "tests/support/FakeRenderBackend.h"
 
 namespace platform {
 namespace {
@@ -103,6 +105,41 @@ TEST_F(AssetManagerKindsTest, CompressedTextureIsServedFromThePictureBesideIt) {
     ASSERT_TRUE(atlas);
     EXPECT_EQ(atlas->texture()->width(), 8);
     EXPECT_TRUE(manager.getTexture("btn_up"));
+}
+
+TEST_F(AssetManagerKindsTest, ALoadedPictureKeepsNoCopyOnceUploadedAndIsDecodedAgainWhenLost) {
+    writePng("gfx/plain.png", 4, 2, 0x00ff00ff);
+    testing_support::FakeRenderBackend gpu(8, 8);
+    struct Installed {
+        explicit Installed(RenderBackend* b) { RenderContext::setBackend(b); }
+        ~Installed() { RenderContext::setBackend(nullptr); }
+    } installed(&gpu);
+    AssetManager manager(2);
+    manager.enqueue("gfx/plain.png");
+    loadAll(manager);
+    auto texture = manager.getTexture("plain");
+    ASSERT_TRUE(texture);
+    const GpuTextureId first = texture->root()->gpuId();
+    ASSERT_NE(first, 0u);
+    EXPECT_TRUE(texture->root()->pixels().empty());
+
+    gpu.loseContext();
+    const GpuTextureId again = texture->root()->gpuId();
+    ASSERT_NE(again, 0u);
+    EXPECT_NE(again, first);
+    ASSERT_TRUE(gpu.surface(again));
+    std::vector<std::uint8_t> green;
+    for (int i = 0; i < 4 * 2; ++i) green.insert(green.end(), {0, 255, 0, 255});
+    EXPECT_EQ(gpu.surface(again)->pixels, green);
+    EXPECT_TRUE(texture->root()->pixels().empty());
+
+    // A file gone by then leaves the texture transparent, and says so.
+    std::filesystem::remove(root_ / "gfx/plain.png");
+    gpu.loseContext();
+    const GpuTextureId gone = texture->root()->gpuId();
+    ASSERT_TRUE(gpu.surface(gone));
+    EXPECT_EQ(gpu.surface(gone)->pixels, std::vector<std::uint8_t>(4 * 2 * 4, 0));
+    EXPECT_TRUE(logged("texture of 4x2 not restored: its source gave 0 bytes"));
 }
 
 TEST_F(AssetManagerKindsTest, BitmapFontIsRegisteredOnItsPageAndUnregisteredByPurge) {
