@@ -16,6 +16,7 @@
 #include "infra/managers/SoundManager.h"
 #include "infra/statesStar/GameStateMachine.h"
 #include "infra/uiStar/UiProgressBar.h"
+#include "interfaces/IAds.h"
 #include "interfaces/IGameAssets.h"
 #include "interfaces/IGameData.h"
 #include "interfaces/IGiftiz.h"
@@ -428,14 +429,14 @@ int GameStateInit::randomAdsType(int mask, const RandomInt& randomInt) {
 }
 
 void GameStateInit::initAds(const nlohmann::json& ads, const char* maskKey, const char* typeKey) {
-    (void)ads;
     try {
         GameVars& vars = GameVars::instance();
         const int bit = randomAdsType(vars.getInt(maskKey), randomSource());
         vars.setVar(typeKey, static_cast<double>(bit));
-        // The providers' set-up (init with the "ads" section, then the first interstitial)
-        // comes with the advertising adapters; no network has one in this build.
-        (void)InterfaceFactory::instance().getAds(bit);
+        if (IAds* provider = InterfaceFactory::instance().getAds(bit)) {
+            provider->init(ads);
+            provider->loadInterstitial();
+        }
     } catch (const std::exception& e) {
         platform::logLine(std::string("ads set-up failed: ") + e.what());
     }
