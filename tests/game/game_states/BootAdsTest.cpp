@@ -1,8 +1,11 @@
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Enums.h"
+#include "game_states/GameStateMenu.h"
+#include "game_states/GameStatePlay.h"
 #include "interfaces/AdsAdMob.h"
 #include "interfaces/AdsFake.h"
 #include "interfaces/AdsFakeAPI.h"
@@ -60,6 +63,31 @@ TEST_F(BootAdsTest, MasksOfTheTestNetworksSetBothUpAndLoadThem) {
     EXPECT_FALSE(primary.isInterstitialLoading());
     EXPECT_FALSE(fallback.isInterstitialReady());
     EXPECT_FALSE(fallback.isInterstitialLoading());
+}
+
+TEST_F(BootAdsTest, TheTestPanelShowsOverThePlayScreen) {
+    platform::BackendService::instance().scriptRecord(
+        "config", {{"adNetworksType", 2}, {"adNetworksFallbackType", 0}}, 100);
+    bootToPrompt();
+    harness->tap(256, 100);
+    ASSERT_TRUE(stateAs<game_states::GameStateMenu>());
+    harness->step(31);
+    harness->tap(256, 192);  // the menu's play button
+    ASSERT_TRUE(stateAs<game_states::GameStatePlay>());
+    harness->step(120);
+    AdsFakeFallback& ads = AdsFakeFallback::instance();
+    ASSERT_TRUE(stepUntil([&] { return ads.isInterstitialReady(); }, 400));
+    const auto margin = harness->pixel(60, 300);
+    ads.showInterstitial();
+    harness->step(31);
+    EXPECT_EQ(ads.adsFakeAPI()->panel()->y(), 0);
+    const auto border = harness->pixel(129, 300);
+    EXPECT_GT(border[0], 240);
+    EXPECT_LT(border[1], 16);
+    EXPECT_EQ(harness->pixel(60, 300), margin);  // the game still shows around the frame
+    if (const char* dir = std::getenv("ADVENTURE_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(harness->screenshot(std::string(dir) + "/ads_panel_over_play.png"));
+    }
 }
 
 TEST_F(BootAdsTest, TheShippedMasksSetUpAdMobAndKeepTheIdsOutOfEveryLog) {
