@@ -49,9 +49,10 @@ void AdsVungle::apiInit(const nlohmann::json& ads_obj) {
 void AdsVungle::apiAddEventListeners() {
     platform::Vungle* vungle = platform::Vungle::vungle();
     if (!isUsable() || !vungle) return;
-    for (const auto& [type, report] : REPORTS) {
+    for (const auto& entry : REPORTS) {
+        const Report report = entry.second;
         vungle->addEventListener(
-            type, platform::EventHandler(this, report, [this, report](platform::Event&) {
+            entry.first, platform::EventHandler(this, report, [this, report](platform::Event&) {
                 switch (report) {
                     case STARTED:
                         adDisplayedCb();
