@@ -174,6 +174,20 @@ INSTANTIATE_TEST_SUITE_P(
             "sourceRect=\"0,0,16,16\" frameSize=\"16,16\"/></sprite></sprites><entities/></scene>",
             "has no sub-texture \"nothing\""},
         SceneCase{
+            "stateRetriggersItself", "fixture/test",
+            scene(
+                R"(<entity name="lamp"><params pos="0,0"/><sprite type="spot"/><states><state name="on"><callback name="initCb">
+                        <command name="setNextState" receiver="this"/></callback></state></states></entity>)"),
+            "lamp.on -> lamp.on"},
+        SceneCase{
+            "statesRetriggerEachOther", "fixture/test",
+            scene(
+                R"(<entity name="a"><params pos="0,0"/><sprite type="spot"/><states><state name="x"/><state name="y"><callback name="initCb">
+                        <command name="setState" receiver="b"><args state="z"/></command></callback></state></states></entity>
+                   <entity name="b"><params pos="0,0"/><sprite type="spot"/><states><state name="z"><callback name="initCb">
+                        <command name="setState" receiver="a"><args state="y"/></command></callback></state></states></entity>)"),
+            "a.y -> b.z -> a.y"},
+        SceneCase{
             "itemStateWithCommands", "_inventory",
             scene(
                 R"(<entity name="invMap"><params/><sprite type="spot"/><states><state name="off"><callback name="initCb">

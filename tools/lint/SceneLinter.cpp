@@ -5,6 +5,7 @@
 
 #include "tools/lint/CommandVocabulary.h"
 #include "tools/lint/LintText.h"
+#include "tools/lint/StateCycleLinter.h"
 
 namespace lint {
 
@@ -67,6 +68,7 @@ std::vector<LintFinding> SceneLinter::lint(const std::string& sceneName,
     for (const auto& entity : ctx.root.child("entities").children()) {
         lintEntity(ctx, entity);
     }
+    StateCycleLinter::lint(ctx);
     return out;
 }
 
