@@ -1,26 +1,29 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
-#include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/GameStateWriter.h"
+#include "core/CommandQueue.h"
+#include "core/EngineBars.h"
+#include "core/EngineOverlay.h"
+#include "core/GameStateAccess.h"
 #include "core/IReceiver.h"
 #include "core/ObjectPool.h"
+#include "core/SceneLoader.h"
+#include "core/ScenesLayer.h"
+#include "core/ScriptServices.h"
 #include "platform/display/DisplayObjectContainer.h"
 
 namespace platform {
 class AssetManager;
 class Event;
 class Image;
-class Quad;
 class Texture;
 }  // namespace platform
 
@@ -33,11 +36,13 @@ class IGameData;
 class ImageAnim;
 class SoundManager;
 
-// The one object that plays the adventure while the play screen is shown: the scenes layer,
-// the scene and entity pools, the command queue with its per-frame pass, the deferred writes
-// into the game-state tree, the message bar, the inventory bar, the touch marker and the busy
-// icon. A singleton; each stay on the play screen is bracketed by init and dispose. The
-// per-frame handler runs on "enterFrame" while playing.
+// The one object that plays the adventure while the play screen is shown, and the face that
+// commands, entities, scenes and the play screen call. It holds the message bar, the inventory
+// bar and the entity pool, runs the per-frame pass, and hands the rest to its parts: the
+// command queue (CommandQueue), the scene files (SceneLoader), the shown scenes (ScenesLayer),
+// the game-state tree and its deferred writes (GameStateAccess), and the touch marker, busy
+// icon and shake (EngineOverlay). A singleton; each stay on the play screen is bracketed by
+// init and dispose. The per-frame handler runs on "enterFrame" while playing.
 class GameEngine : public platform::Sprite, public IReceiver {
     struct Token {};
 
@@ -52,13 +57,9 @@ public:
     static constexpr const char* TRANS_TYPE_OVERLAY_IN = "overlayIn";
     static constexpr const char* TRANS_TYPE_OVERLAY_OUT = "overlayOut";
 
-    static constexpr unsigned NUM_SCENES = 3;
     static constexpr unsigned NUM_ENTITIES = 128;
-    static constexpr unsigned SHAKE_FRAMES = 90;
-    static constexpr double SHAKE_AMP = 8;
-    // Commands executed in one pass at most; the rest run in the next pass.
-    static constexpr int MAX_COMMANDS_PER_PASS = 10000;
-    static constexpr const char* SCENES_FOLDER = "game_data/scenes/";
+    static constexpr unsigned SHAKE_FRAMES = EngineOverlay::SHAKE_FRAMES;
+    static constexpr const char* SCENES_FOLDER = SceneLoader::SCENES_FOLDER;
 
     // The application's services; null fields are taken from the application object and the
     // adapter factory at init. Not owned.
@@ -75,28 +76,30 @@ public:
     // Services to use instead of the application's (tests, tools); kept until resetForTests.
     void setServices(const Services& services) { services_ = services; }
 
-    std::shared_ptr<GameScene> scene() const { return _currScene; }
-    std::shared_ptr<GameScene> lastScene() const { return _lastScene; }
+    std::shared_ptr<GameScene> scene() const { return scenes_.scene(); }
     // Empty when nothing is selected.
-    std::string selectedItemName_str() const;
+    std::string selectedItemName_str() const { return bars_.selectedItemName_str(); }
     const std::shared_ptr<platform::Texture>& empty_txtr() const { return _empty_txtr; }
     const std::string& hint_str() const { return _hint_str; }
     // The application's asset manager (atlases "ui" and "global"), or null.
     platform::AssetManager* appAssets() const { return services_.assetManager; }
 
+    // Begins a stay: idle, unshaken, with fresh children, pools and lists.
     void init();
-    // Ends a stay: children and pools go, queued commands and pending writes are dropped, both
-    // files are saved. Busy, playing, the frame counter and a running shake carry over.
+    // Ends a stay: stops, children and pools go, queued commands and pending writes are
+    // dropped, both files are saved. Only the frame counter carries over to the next stay.
     void dispose() override;
     void activate();
     void deactivate();
 
-    std::shared_ptr<GameScene> getScene();
+    std::shared_ptr<GameScene> getScene() { return scenes_.getScene(); }
     void recycleScene(const std::shared_ptr<GameScene>& scene);
     // Throws "object pool is exhausted!" when every entity is in use.
     std::shared_ptr<GameEntity> getEntity();
     void recycleEntity(const std::shared_ptr<GameEntity>& entity);
-    void updateHitQuads(const GameEntity& entity, const platform::Rect& rect);
+    void updateHitQuads(const GameEntity&, const platform::Rect& rect) {
+        overlay_.updateHitQuads(rect);
+    }
 
     void addCommand(std::unique_ptr<Command> command) override;
     void addStateCommand(std::unique_ptr<Command> command);
@@ -105,9 +108,9 @@ public:
                       const std::shared_ptr<GameEntity>& owner);
     void play();
     void stop();
-    void openInventory();
-    void closeInventory();
-    void toggleInventory();
+    void openInventory() { bars_.openInventory(_sfxManager); }
+    void closeInventory() { bars_.closeInventory(_sfxManager); }
+    void toggleInventory() { bars_.toggleInventory(_sfxManager); }
     std::shared_ptr<GameEntity> getEntityByName(const std::string& name_str) const;
 
     // Stops, purges the current scene, drops the queue, writes "currentScene", visits the
@@ -120,10 +123,12 @@ public:
     void stopSfx(const std::string& name_str, double fadeOutSec = 0);
     void showMessage(const std::string& key_str, const std::string& avatar_str = "");
     // x, y in stage units.
-    void showTouch(double x, double y);
-    void shake(unsigned frames = SHAKE_FRAMES);
+    void showTouch(double x, double y) { overlay_.showTouch(x, y, weak_from_this()); }
+    void shake(unsigned frames = SHAKE_FRAMES) { overlay_.shake(frames); }
 
-    void visitScene(const std::string& sceneName_str, bool isLast = false);
+    void visitScene(const std::string& sceneName_str, bool isLast = false) {
+        state_.visitScene(sceneName_str, isLast);
+    }
     void visitHint(const std::string& hint_str);
     // A deferred write of an entity's state, applied when the engine falls idle.
     void updateState(const std::string& sceneName_str, const std::string& entityName_str,
@@ -132,59 +137,74 @@ public:
     void writeState(const std::string& sceneName_str, const std::string& entityName_str,
                     const std::string& stateName_str);
     pugi::xml_node readState(const std::string& sceneName_str,
-                             const std::string& entityName_str) const;
+                             const std::string& entityName_str) const {
+        return state_.readState(sceneName_str, entityName_str);
+    }
     // Applies the pending writes in request order; returns how many were pending.
-    int commitStateUpdates();
+    int commitStateUpdates() { return state_.commitStateUpdates(); }
 
-    // The operations that scripts reach (GameEngineScript.cpp).
+    // The operations that scripts reach.
     // Sets a game variable to the number the text reads as (empty: 0) and saves the game
     // variables; a text that is not a finite number changes nothing.
-    void setGameVar(const std::string& key_str, const std::string& val_str);
+    void setGameVar(const std::string& key_str, const std::string& val_str) {
+        ScriptServices::setGameVar(services_.gameData, key_str, val_str);
+    }
     void completeGame() {}
     void gotoUrl(const std::string&) {}
-    void visitSceneHint(const std::string& sceneName_str, const std::string& hintLevel_str);
-    void addToSequence(const std::string& entityName_str);
+    void visitSceneHint(const std::string& sceneName_str, const std::string& hintLevel_str) {
+        state_.visitSceneHint(sceneName_str, hintLevel_str);
+    }
+    void addToSequence(const std::string& entityName_str) { script_.addToSequence(entityName_str); }
     // True when the last names.size() recorded names equal the names; older records are
     // dropped then. False, with the records unchanged, while fewer are recorded.
-    bool solveSequence(const std::vector<std::string>& names);
+    bool solveSequence(const std::vector<std::string>& names) {
+        return script_.solveSequence(names);
+    }
     // True when every named entity of the current scene is in the state at the same position;
     // always false in a scene without a state node.
     bool solvePuzzle(const std::vector<std::string>& names,
-                     const std::vector<std::string>& states) const;
+                     const std::vector<std::string>& states) const {
+        return ScriptServices::solvePuzzle(scene().get(), !state_.sceneState_xml().empty(), names,
+                                           states);
+    }
     void pickUpItem(const std::string& pickedName_str, const std::string& itemName_str,
-                    int numUses = 1);
-    void useItem(const std::string& itemName_str);
+                    int numUses = 1) {
+        bars_.pickUpItem(pickedName_str, itemName_str, numUses);
+    }
+    void useItem(const std::string& itemName_str) { bars_.useItem(itemName_str); }
     void switchItem(const std::string& fromItem_str, const std::string& toItem_str,
-                    int numUses = 1);
-    void selectItem(const std::string& itemName_str);
-    void deselectItem();
-    void shiftItemsR();
-    void shiftItemsL();
+                    int numUses = 1) {
+        bars_.switchItem(fromItem_str, toItem_str, numUses);
+    }
+    void selectItem(const std::string& itemName_str) { bars_.selectItem(itemName_str); }
+    void deselectItem() { bars_.deselectItem(); }
+    void shiftItemsR() { bars_.shiftItemsR(); }
+    void shiftItemsL() { bars_.shiftItemsL(); }
     // Sends the analytics event to the hosted backend.
-    void logEvent(const std::string& eventName_str, const nlohmann::json& properties);
-    void rateApp();
-    void giftizMissionComplete();
+    void logEvent(const std::string& eventName_str, const nlohmann::json& properties) {
+        ScriptServices::logEvent(eventName_str, properties);
+    }
+    void rateApp() { ScriptServices::rateApp(); }
+    void giftizMissionComplete() { ScriptServices::giftizMissionComplete(); }
     // "GameStateMap" asks for the map screen; any other name does nothing.
     void setGameState(const std::string& stateName_str);
 
     // The per-frame pass.
     void enterFrameCb(platform::Event& event);
 
-    bool isBusy() const { return _isBusy; }
+    bool isBusy() const { return commands_.isBusy(); }
     bool isPlaying() const { return _isPlaying; }
-    std::uint32_t frame() const { return _frame; }
-    std::size_t numCommands() const { return _commands_vec.size(); }
-    std::size_t numStateCommands() const { return _stateCommands_vec.size(); }
-    const std::vector<std::string>& sequence_vec() const { return _sequence_vec; }
-    platform::Sprite* scenesLayer() const { return _scenes_sprt.get(); }
-    ImageAnim* touchMarker() const { return _touch_imgAnim.get(); }
-    platform::Image* busyIcon() const { return _busy_img.get(); }
-    GameInventory* inventory() const { return _inventory.get(); }
-    GameInfoBar* infoBar() const { return _infoBar.get(); }
+    std::size_t numCommands() const { return commands_.size(); }
+    std::size_t numStateCommands() const { return state_.numStateCommands(); }
+    const std::vector<std::string>& sequence_vec() const { return script_.sequence_vec(); }
+    platform::Sprite* scenesLayer() const { return scenes_.layer(); }
+    ImageAnim* touchMarker() const { return overlay_.touchMarker(); }
+    platform::Image* busyIcon() const { return overlay_.busyIcon(); }
+    GameInventory* inventory() const { return bars_.inventory(); }
+    GameInfoBar* infoBar() const { return bars_.infoBar(); }
     ObjectPool& entitiesPool() { return _entitiesPool; }
-    const std::string& sceneFileName_str() const { return _sceneFileName_str; }
-    pugi::xml_node sceneStates_xml() const { return _sceneStates_xml; }
-    pugi::xml_node hints_xml() const { return _hints_xml; }
+    pugi::xml_node sceneStates_xml() const { return state_.sceneStates_xml(); }
+    pugi::xml_node hints_xml() const { return state_.hints_xml(); }
 
 protected:
     void sceneDataLoadedCb(const std::shared_ptr<pugi::xml_document>& scene_xml);
@@ -196,54 +216,23 @@ private:
     void updateUiEnabled();
     void updateTouchEnabled();
     void fastForward();
-    void removeScene(std::shared_ptr<GameScene>& scene);
-    void moveInScene();
-    void disposeCommands();
-    void saveGameData();
-    pugi::xml_node findSceneState(const std::string& sceneName_str) const;
 
     Services services_;
-    std::shared_ptr<platform::Sprite> _scenes_sprt;
-    std::shared_ptr<GameScene> _lastScene;
-    std::shared_ptr<GameScene> _currScene;
-    std::shared_ptr<ImageAnim> _touch_imgAnim;
-    std::array<std::shared_ptr<platform::Quad>, 4> _hit_vec;
-    std::string _sceneFileName_str;
-    std::string _transType_str;
-    std::vector<std::string> _transArgs_arr;
-    pugi::xml_node _gameState_xml;
-    pugi::xml_node _hints_xml;
-    pugi::xml_node _sceneStates_xml;
-    pugi::xml_node _sceneState_xml;
-    std::shared_ptr<pugi::xml_document> _scene_xml;
-    std::unique_ptr<platform::AssetManager> _sceneData_ldr;
-    std::vector<std::unique_ptr<Command>> _commands_vec;
-    std::vector<std::unique_ptr<Command>> _stateCommands_vec;
-    std::int32_t _stateCommandIndex = 0;
-    std::vector<std::string> _sequence_vec;
-    std::shared_ptr<GameInfoBar> _infoBar;
-    std::shared_ptr<GameInventory> _inventory;
-    std::shared_ptr<platform::Image> _busy_img;
+    CommandQueue commands_;
+    SceneLoader loader_;
+    ScenesLayer scenes_;
+    GameStateAccess state_;
+    EngineOverlay overlay_;
+    EngineBars bars_;
+    ScriptServices script_;
     SoundManager* _sfxManager = nullptr;
     double _texturesScale = 1;
     double _paddingX = 0;
     double _paddingY = 0;
     std::uint32_t _frame = 0;
-    std::uint32_t _shakeFrame = 0;
-    double _shakeAmp = 0;
     bool _isPlaying = false;
-    bool _isBusy = false;
     bool _isInitialised = false;
     std::shared_ptr<platform::Texture> _empty_txtr;
-    ObjectPool _scenesPool;
     ObjectPool _entitiesPool;
     std::string _hint_str;
-    // Bumped whenever the queue is emptied, so that a walk over it stops.
-    std::uint64_t queueGeneration_ = 0;
-    // Bumped by every scene load asked for; an answer of an older load is ignored.
-    std::uint64_t sceneLoadGeneration_ = 0;
-    // While a scene load is pending: the saved scene names of the scene still shown, put back
-    // when the file that arrives cannot be read. Taken by the first of the loads asked for
-    // since a scene last finished loading, so later loads asked for in between do not change it.
-    std::optional<GameStateWriter::SceneNames> shownSceneNames_;
 };

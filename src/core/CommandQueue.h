@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Command;
+
+// The engine's queue of scripted commands, in queueing order, and its busy flag: busy from the
+// first command queued until the queue is found empty again. Runs the due commands once per
+// pass and skips waiting time on request; knows nothing of what the commands do or of what
+// busy locks.
+class CommandQueue {
+public:
+    // Commands executed in one pass at most; the rest run in the next pass.
+    static constexpr int MAX_COMMANDS_PER_PASS = 10000;
+
+    CommandQueue() = default;
+    CommandQueue(const CommandQueue&) = delete;
+    CommandQueue& operator=(const CommandQueue&) = delete;
+    ~CommandQueue();
+
+    // Appends the command; true when the queue was idle and has become busy. A null command is
+    // ignored.
+    bool add(std::unique_ptr<Command> command);
+    // Walks the queue from the front while it grows: every command is ticked once, and one
+    // whose delay has reached 0 or less is executed, disposed and removed at once. The walk
+    // stops when the queue is emptied under it (a scene load) or after MAX_COMMANDS_PER_PASS.
+    void runDue(std::uint32_t frame);
+    // Ticks every command without executing any, step after step, until one has a delay of 1
+    // or less; alongside runs after each step. Nothing happens on an empty queue.
+    void fastForward(std::uint32_t frame, const std::function<void()>& alongside);
+    // Disposes every queued command unrun; the queue is empty and a walk over it stops.
+    void clear();
+    // True when the queue is empty while busy: it is idle from now on.
+    bool fallIdle();
+    // Idle, whatever is queued (a new stay begins).
+    void resetBusy() { isBusy_ = false; }
+
+    bool isBusy() const { return isBusy_; }
+    bool empty() const { return commands_.empty(); }
+    std::size_t size() const { return commands_.size(); }
+
+private:
+    std::vector<std::unique_ptr<Command>> commands_;
+    // Bumped whenever the queue is emptied, so that a walk over it stops.
+    std::uint64_t generation_ = 0;
+    bool isBusy_ = false;
+};
