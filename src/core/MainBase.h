@@ -42,10 +42,6 @@ public:
     };
     static Geometry calcGeometry(double fullScreenWidth, double fullScreenHeight);
 
-    // The boot background, built into the program at twice the stage resolution (texture
-    // scale 2). The same texture on every call.
-    static std::shared_ptr<platform::Texture> bootBackgroundTexture();
-
     static constexpr int SPLASH_DELAY_FRAMES = 15;
     static constexpr int SPLASH_FADE_FRAMES = 15;
 

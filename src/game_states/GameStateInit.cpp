@@ -3,35 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <nlohmann/json.hpp>
-#include <pugixml.hpp>
 #include <vector>
 
 #include "Enums.h"
 #include "GameUtils.h"
 #include "Main.h"
+#include "core/BootBackground.h"
 #include "game_states/GameStateMenu.h"
 #include "infra/data/GameVars.h"
 #include "infra/managers/LocaleManager.h"
 #include "infra/managers/SoundManager.h"
 #include "infra/statesStar/GameStateMachine.h"
 #include "infra/uiStar/UiProgressBar.h"
-#include "interfaces/IAds.h"
-#include "interfaces/IGameAssets.h"
-#include "interfaces/IGameData.h"
-#include "interfaces/IGiftiz.h"
-#include "interfaces/InterfaceFactory.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextureAtlas.h"
 #include "platform/display/TouchEvent.h"
-#include "platform/runtime/Clock.h"
-#include "platform/runtime/ErrorHub.h"
-#include "platform/runtime/Log.h"
-#include "platform/runtime/NumberText.h"
-#include "platform/runtime/Timer.h"
-#include "platform/services/BackendService.h"
-#include "platform/services/RatePrompt.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenRunner.h"
 
@@ -42,25 +29,6 @@ namespace {
 constexpr double STATE_W = 512;
 constexpr double STATE_H = 384;
 constexpr std::uint32_t TEXT_COLOR = 0xFFFFFFCC;
-constexpr double MAX_VOLUME = 2;
-
-GameStateInit::QueueLoader& assetsLoader() {
-    static GameStateInit::QueueLoader loader;
-    return loader;
-}
-
-GameStateInit::RandomInt& randomSource() {
-    static GameStateInit::RandomInt source;
-    return source;
-}
-
-double nowMs() {
-    return platform::Clocks::wall().nowMs();
-}
-
-std::string elapsedText(double sinceMs) {
-    return platform::number_text::toText(std::round(nowMs() - sinceMs));
-}
 
 // The progress-bar skin built into the program: an empty and a full track, 512 x 64 pixels
 // each, one above the other.
@@ -92,28 +60,7 @@ std::shared_ptr<platform::TextureAtlas> progressBarAtlas() {
     return atlas;
 }
 
-std::string memberText(const nlohmann::json& section, const char* key) {
-    if (!section.is_object()) return {};
-    auto it = section.find(key);
-    return it != section.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-const nlohmann::json& section(const nlohmann::json& config, const char* name) {
-    static const nlohmann::json empty = nlohmann::json::object();
-    if (!config.is_object()) return empty;
-    auto it = config.find(name);
-    return it != config.end() ? *it : empty;
-}
-
 }  // namespace
-
-void GameStateInit::setAssetsLoaderForTests(QueueLoader loader) {
-    assetsLoader() = std::move(loader);
-}
-
-void GameStateInit::setRandomIntForTests(RandomInt randomInt) {
-    randomSource() = std::move(randomInt);
-}
 
 std::weak_ptr<GameStateInit> GameStateInit::weakSelf() {
     return std::static_pointer_cast<GameStateInit>(shared_from_this());
@@ -125,7 +72,7 @@ void GameStateInit::init(GameStateMachine* gameStateMachine) {
     IMainBase* main = Main::instance();
     _assetManager = main ? main->assetManager() : nullptr;
 
-    _bck_img = std::make_shared<platform::Image>(MainBase::bootBackgroundTexture());
+    _bck_img = std::make_shared<platform::Image>(BootBackground::texture());
     _bck_img->setWidth(STATE_W);
     _bck_img->setHeight(STATE_H);
     addChild(_bck_img);
@@ -144,8 +91,20 @@ void GameStateInit::init(GameStateMachine* gameStateMachine) {
     addChild(_info_txt);
 
     dispatchEventWith(platform::event_type::kComplete);
-    loadConfig();
-    _lastTime = nowMs();
+    auto self = weakSelf();
+    BootSequence::Hooks hooks;
+    hooks.progress = [self](double value) {
+        auto screen = self.lock();
+        if (screen && screen->_progressBar) screen->_progressBar->setValue(value);
+    };
+    hooks.failed = [self] {
+        if (auto screen = self.lock()) screen->configFailedCb();
+    };
+    hooks.completed = [self] {
+        if (auto screen = self.lock()) screen->start();
+    };
+    boot_ = std::make_shared<BootSequence>(_assetManager, std::move(hooks));
+    boot_->loadConfig();
 }
 
 void GameStateInit::initGameVars() {
@@ -184,315 +143,15 @@ void GameStateInit::createProgressBar() {
     addChild(_progressBar);
 }
 
-void GameStateInit::loadConfig() {
-    if (!_assetManager) return;
-    InterfaceFactory::instance().getGameAssets().enqueueConfig(*_assetManager);
-    auto self = weakSelf();
-    _assetManager->loadQueue([self](double ratio) {
-        if (auto screen = self.lock()) screen->configProgressCb(ratio);
-    });
+const std::optional<RemoteConfig>& GameStateInit::remoteConfig() const {
+    static const std::optional<RemoteConfig> none;
+    return boot_ ? boot_->remoteConfig() : none;
 }
 
-void GameStateInit::configProgressCb(double ratio) {
-    _ratio = ratio;
-    if (ratio < 1 || _configLoaded) return;
-    _configLoaded = true;
-    platform::logLine("configLoadedCb " + elapsedText(_lastTime));
-    _lastTime = nowMs();
-    configLoadedCb();
-}
-
-bool GameStateInit::checkConfig() {
-    std::string missing;
-    auto config = _assetManager->getObject("gameConfig");
-    auto vars = _assetManager->getObject("gameVars");
-    auto state = _assetManager->getXml("gameState");
-    if (!config || !config->is_object()) {
-        missing = "gameConfig.json";
-    } else if (!vars || !vars->is_object()) {
-        missing = "gameVars.json";
-    } else if (!state || !state->document_element()) {
-        missing = "gameState.xml";
-    }
-    if (missing.empty()) return true;
-    const std::string message = "boot stopped: " + missing + " is missing or malformed";
-    platform::logLine(message);
-    platform::BackendService::instance().logError(message);
+void GameStateInit::configFailedCb() {
     _isFailed = true;
     _info_txt->setText(CONFIG_ERROR_TEXT);
     _info_txt->setFontSize(16);
-    return false;
-}
-
-void GameStateInit::configLoadedCb() {
-    if (!checkConfig()) return;
-    configure();
-    _remoteConfig_timer = std::make_shared<platform::Timer>(REMOTE_CONFIG_TIMEOUT_MS, 1);
-    _remoteConfig_timer->addEventListener(
-        platform::event_type::kTimer,
-        platform::EventHandler(this, &GameStateInit::remoteConfigTimeoutCb));
-    _remoteConfig_timer->start();
-    loadRemoteConfig();
-    loadAssets();
-}
-
-void GameStateInit::configure() {
-    const nlohmann::json& config = *_assetManager->getObject("gameConfig");
-    platform::RatePrompt& prompt = platform::RatePrompt::instance();
-    if (prompt.isSupported()) {
-        prompt.create(memberText(section(config, "appData"), "appId"), "Rate My Game",
-                      "If you like this game, please rate it 5 stars!");
-        prompt.setAutoPrompt(false);
-    }
-    const nlohmann::json& flox = section(config, "flox");
-    std::string gameId = memberText(flox, "floxGameIdAndroid");
-    std::string gameKey = memberText(flox, "floxGameKeyAndroid");
-    if (gameId.empty() || gameKey.empty()) {
-        gameId = memberText(flox, "floxGameId");
-        gameKey = memberText(flox, "floxGameKey");
-    }
-    platform::BackendService::instance().init(
-        gameId, gameKey, InterfaceFactory::instance().getGameData().gameVersion_str());
-}
-
-void GameStateInit::loadRemoteConfig() {
-    _remoteConfigLoaded = false;
-    auto self = weakSelf();
-    platform::BackendService::instance().loadRecord(
-        "config",
-        [self](const nlohmann::json& record) {
-            if (auto screen = self.lock()) screen->remoteConfigLoadedCb(record);
-        },
-        [self](const std::string& error, int status) {
-            if (auto screen = self.lock()) screen->remoteConfigFailedCb(error, status);
-        });
-}
-
-void GameStateInit::remoteConfigCb() {
-    _remoteConfigLoaded = true;
-    if (_remoteConfig_timer) {
-        _remoteConfig_timer->removeEventListener(
-            platform::event_type::kTimer,
-            platform::EventHandler(this, &GameStateInit::remoteConfigTimeoutCb));
-        _remoteConfig_timer->stop();
-    }
-}
-
-void GameStateInit::remoteConfigLoadedCb(const nlohmann::json& record) {
-    if (_remoteConfigLoaded) return;
-    platform::logLine("remoteConfigLoadedCb");
-    remoteConfigCb();
-    _remoteConfig = RemoteConfig::fromRecord(record);
-    _remoteConfig->setLastServerCallTimeMs(nowMs());
-    checkInitCompleted();
-}
-
-void GameStateInit::remoteConfigFailedCb(const std::string& error, int status) {
-    if (_remoteConfigLoaded) return;
-    platform::logLine("remoteConfigFailedCb");
-    remoteConfigCb();
-    if (status == 404) platform::BackendService::instance().logError(error);
-    checkInitCompleted();
-}
-
-void GameStateInit::remoteConfigTimeoutCb(platform::Event&) {
-    if (_remoteConfigLoaded) return;
-    platform::logLine("remoteConfigTimeoutCb");
-    remoteConfigCb();
-    checkInitCompleted();
-}
-
-void GameStateInit::loadAssets() {
-    _assetsLoaded = false;
-    _ratio = 0;
-    InterfaceFactory::instance().getGameAssets().enqueueAssets(*_assetManager);
-    auto self = weakSelf();
-    auto onProgress = [self](double ratio) {
-        if (auto screen = self.lock()) screen->assetsProgressCb(ratio);
-    };
-    _progressBar->setValue(barValue());
-    if (assetsLoader()) {
-        assetsLoader()(*_assetManager, onProgress);
-    } else {
-        _assetManager->loadQueue(onProgress);
-    }
-}
-
-double GameStateInit::barValue() const {
-    return PROGRESS_BAR_BASE + PROGRESS_BAR_ASSETS * _ratio +
-           (_remoteConfigLoaded ? PROGRESS_BAR_REMOTE_CONFIG : 0);
-}
-
-void GameStateInit::assetsProgressCb(double ratio) {
-    if (_assetsLoaded) return;
-    _ratio = std::clamp(ratio, 0.0, 1.0);
-    _progressBar->setValue(barValue());
-    if (ratio < 1) return;
-    platform::logLine("assetsLoadedCb " + elapsedText(_lastTime));
-    _lastTime = nowMs();
-    assetsLoadedCb();
-}
-
-void GameStateInit::assetsLoadedCb() {
-    platform::logLine("assetsLoadedCb");
-    _assetsLoaded = true;
-    _progressBar->setValue(barValue());
-    prepareSound();
-    checkInitCompleted();
-}
-
-void GameStateInit::prepareSound() {
-    IMainBase* main = Main::instance();
-    if (!main || !main->sfxManager() || !main->musicManager()) return;
-    for (const std::string& name : _assetManager->getSoundNames()) {
-        main->sfxManager()->addSound(name, _assetManager->getSound(name));
-    }
-    if (auto music = _assetManager->getSound("bck_loop")) {
-        main->musicManager()->addSound("bck_loop", music);
-    }
-}
-
-void GameStateInit::checkInitCompleted() {
-    if (_isFailed) return;
-    _progressBar->setValue(barValue());
-    if (!_remoteConfigLoaded || !_assetsLoaded || _initCompleted) return;
-    _initCompleted = true;
-    initCompletedCb();
-}
-
-void GameStateInit::initCompletedCb() {
-    platform::logLine("initCompletedCb");
-    restoreGameData();
-    const nlohmann::json& ads = section(*_assetManager->getObject("gameConfig"), "ads");
-    initAds(ads, Enums::GAME_VAR_AD_NETWORKS_TYPE, Enums::GAME_VAR_ADS_TYPE);
-    initAds(ads, Enums::GAME_VAR_AD_NETWORKS_FALLBACK_TYPE, Enums::GAME_VAR_ADS_FALLBACK_TYPE);
-    applyVolumes();
-    InterfaceFactory::instance().getGiftiz().init();
-    setLanguage();
-    start();
-}
-
-bool GameStateInit::isResetNeeded(const nlohmann::json& gameVars_obj,
-                                  const std::string& appVersion_str) {
-    double saved = -1;
-    if (gameVars_obj.is_object() && gameVars_obj.contains("perInstall") &&
-        gameVars_obj["perInstall"].is_object()) {
-        const nlohmann::json& perInstall = gameVars_obj["perInstall"];
-        auto it = perInstall.find(Enums::GAME_VAR_VERSION);
-        saved = std::nan("");
-        if (it != perInstall.end() && it->is_string()) {
-            saved = platform::number_text::toNumber(it->get<std::string>());
-        } else if (it != perInstall.end() && it->is_number()) {
-            saved = it->get<double>();
-        }
-    }
-    // A saved version that does not read as a number compares false: the save is kept.
-    return saved < platform::number_text::toNumber(appVersion_str);
-}
-
-void GameStateInit::restoreGameData() {
-    IGameData& data = InterfaceFactory::instance().getGameData();
-    data.init(_assetManager);
-    nlohmann::json& vars = data.loadGameVars();
-    data.loadGameState();
-    const std::string appVersion_str = data.gameVersion_str();
-    const double appVersion = platform::number_text::toNumber(appVersion_str);
-    if (isResetNeeded(vars, appVersion_str)) {
-        data.resetGameVars(appVersion);
-        data.resetGameState(appVersion);
-    } else if (!data.gameState_xml().document_element()) {
-        // A saved game without a readable tree: the screens that read it need one.
-        data.resetGameState(appVersion);
-    }
-    if (_remoteConfig) {
-        GameVars& gameVars = GameVars::instance();
-        gameVars.setVar(Enums::GAME_VAR_LAST_SERVER_CALL_TIME_MS,
-                        _remoteConfig->lastServerCallTimeMs());
-        gameVars.setVar(Enums::GAME_VAR_AD_NETWORKS_TYPE,
-                        static_cast<double>(_remoteConfig->adNetworksType()));
-        gameVars.setVar(Enums::GAME_VAR_AD_NETWORKS_FALLBACK_TYPE,
-                        static_cast<double>(_remoteConfig->adNetworksFallbackType()));
-        data.saveGameVars();
-    }
-}
-
-int GameStateInit::randomAdsType(int mask, const RandomInt& randomInt) {
-    std::vector<int> bits;
-    for (int bit = 1; bit <= 128; bit <<= 1) {
-        if (mask & bit) bits.push_back(bit);
-    }
-    if (bits.empty()) return 0;
-    const int last = static_cast<int>(bits.size()) - 1;
-    const double picked = randomInt ? randomInt(0, last) : GameUtils::calcRandomInt(0, last);
-    const int index = std::clamp(static_cast<int>(platform::number_text::toInt32(picked)), 0, last);
-    return bits[static_cast<std::size_t>(index)];
-}
-
-void GameStateInit::initAds(const nlohmann::json& ads, const char* maskKey, const char* typeKey) {
-    try {
-        GameVars& vars = GameVars::instance();
-        const int bit = randomAdsType(vars.getInt(maskKey), randomSource());
-        vars.setVar(typeKey, static_cast<double>(bit));
-        if (IAds* provider = InterfaceFactory::instance().getAds(bit)) {
-            provider->init(ads);
-            provider->loadInterstitial();
-        }
-    } catch (const std::exception& e) {
-        platform::logLine(std::string("ads set-up failed: ") + e.what());
-    }
-}
-
-double GameStateInit::readVolume(const GameVars& gameVars, const char* key,
-                                 const nlohmann::json* shippedVars) {
-    double volume = std::nan("");
-    if (auto held = gameVars.getVar(key)) {
-        if (const double* number = std::get_if<double>(&*held)) volume = *number;
-    }
-    if (!std::isfinite(volume) && shippedVars && shippedVars->is_object()) {
-        const nlohmann::json& perInstall = section(*shippedVars, "perInstall");
-        auto it = perInstall.find(key);
-        if (it != perInstall.end() && it->is_number()) volume = it->get<double>();
-    }
-    if (!std::isfinite(volume)) volume = 1;
-    return std::clamp(volume, 0.0, MAX_VOLUME);
-}
-
-void GameStateInit::applyVolumes() {
-    IMainBase* main = Main::instance();
-    if (!main) return;
-    auto shipped = _assetManager->getObject("gameVars");
-    const GameVars& vars = GameVars::instance();
-    if (main->sfxManager()) {
-        main->sfxManager()->setMasterVolume(
-            readVolume(vars, Enums::GAME_VAR_SFX_VOLUME, shipped.get()));
-    }
-    if (main->musicManager()) {
-        main->musicManager()->setMasterVolume(
-            readVolume(vars, Enums::GAME_VAR_MUSIC_VOLUME, shipped.get()));
-    }
-}
-
-int GameStateInit::languageIndex(double languageType, int numLanguages) {
-    if (!std::isfinite(languageType)) return 0;
-    const int index = platform::number_text::toInt32(languageType);
-    return index >= 0 && index < numLanguages ? index : 0;
-}
-
-void GameStateInit::setLanguage() {
-    const nlohmann::json& settings = section(*_assetManager->getObject("gameConfig"), "settings");
-    const std::vector<std::string> codes = GameUtils::split(memberText(settings, "languages"), ',');
-    GameVars& vars = GameVars::instance();
-    const int index = languageIndex(vars.getNumber(Enums::GAME_VAR_LANGUAGE_TYPE),
-                                    static_cast<int>(codes.size()));
-    if (index != vars.getInt(Enums::GAME_VAR_LANGUAGE_TYPE)) {
-        vars.setVar(Enums::GAME_VAR_LANGUAGE_TYPE, static_cast<double>(index));
-    }
-    if (codes.empty()) return;
-    if (auto table = _assetManager->getXml(codes[static_cast<std::size_t>(index)])) {
-        LocaleManager::instance().setLanguage(*table);
-    } else {
-        platform::logLine("no text table " + codes[static_cast<std::size_t>(index)]);
-    }
 }
 
 void GameStateInit::start() {
@@ -543,12 +202,7 @@ void GameStateInit::dispose() {
         _bck_img->removeEventListener(platform::event_type::kTouch,
                                       platform::EventHandler(this, &GameStateInit::touchCb));
     }
-    if (_remoteConfig_timer) {
-        _remoteConfig_timer->removeEventListener(
-            platform::event_type::kTimer,
-            platform::EventHandler(this, &GameStateInit::remoteConfigTimeoutCb));
-        _remoteConfig_timer->stop();
-    }
+    if (boot_) boot_->dispose();
     if (_progressBar) {
         _progressBar->removeFromParent();
         _progressBar->dispose();
@@ -556,8 +210,7 @@ void GameStateInit::dispose() {
     if (_info_txt) _info_txt->removeFromParent();
     platform::TweenRunner::main().removeTweensOf(this);
     _assetManager = nullptr;
-    _remoteConfig.reset();
-    _remoteConfig_timer.reset();
+    boot_.reset();
     _progressBar.reset();
     _info_txt.reset();
     GameStateBase::dispose();

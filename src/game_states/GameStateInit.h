@@ -1,14 +1,16 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/RemoteConfig.h"
+#include "game_states/AdPicks.h"
+#include "game_states/BootSequence.h"
+#include "game_states/SaveRestore.h"
 #include "infra/statesStar/GameStateBase.h"
-#include "platform/assets/AssetManager.h"
 
 class GameVars;
 class UiProgressBar;
@@ -17,38 +19,37 @@ namespace platform {
 class Event;
 class Image;
 class TextField;
-class Timer;
 }  // namespace platform
 
 namespace game_states {
 
-// The first screen: shows the boot background and a progress bar, loads the configuration and
-// every asset folder, asks the backend for the remote configuration record "config" (with a
-// time-out), registers the sounds, restores or resets the saved game, applies volumes and
-// language and waits for a tap on the start prompt, which opens the menu.
+// The first screen: shows the boot background and a progress bar while the boot sequence
+// loads and restores everything, then the start prompt; a tap on it opens the menu. The work
+// itself is the sequence's (BootSequence, SaveRestore, AdPicks); this class only shows it.
 class GameStateInit : public GameStateBase {
 public:
-    static constexpr double REMOTE_CONFIG_TIMEOUT_MS = 10000;
-    static constexpr double PROGRESS_BAR_BASE = 10;
-    static constexpr double PROGRESS_BAR_ASSETS = 80;
-    static constexpr double PROGRESS_BAR_REMOTE_CONFIG = 10;
+    static constexpr double REMOTE_CONFIG_TIMEOUT_MS = BootSequence::REMOTE_CONFIG_TIMEOUT_MS;
+    static constexpr double PROGRESS_BAR_BASE = BootSequence::PROGRESS_BAR_BASE;
+    static constexpr double PROGRESS_BAR_ASSETS = BootSequence::PROGRESS_BAR_ASSETS;
+    static constexpr double PROGRESS_BAR_REMOTE_CONFIG = BootSequence::PROGRESS_BAR_REMOTE_CONFIG;
     static constexpr int FADE_FRAMES = 30;
     static constexpr int MOVE_OUT_FRAMES = 30;
     // Shown instead of the prompt when a configuration file is missing or malformed.
     static constexpr const char* CONFIG_ERROR_TEXT =
         "The game files are damaged. Please reinstall.";
 
-    // Loads what is queued in the manager and reports the progress ratio (exactly 1 once).
-    using QueueLoader = std::function<void(platform::AssetManager& assetManager,
-                                           platform::AssetManager::ProgressCallback onProgress)>;
-    // A whole number from low to high inclusive.
-    using RandomInt = std::function<double(double low, double high)>;
+    using QueueLoader = BootSequence::QueueLoader;
+    using RandomInt = AdPicks::RandomInt;
 
     // Replaces how the asset folders are loaded (not the configuration files); empty restores
     // the asset manager's own loading.
-    static void setAssetsLoaderForTests(QueueLoader loader);
+    static void setAssetsLoaderForTests(QueueLoader loader) {
+        BootSequence::setAssetsLoaderForTests(std::move(loader));
+    }
     // Replaces the random source of the network picks; empty restores GameUtils'.
-    static void setRandomIntForTests(RandomInt randomInt);
+    static void setRandomIntForTests(RandomInt randomInt) {
+        AdPicks::setRandomIntForTests(std::move(randomInt));
+    }
 
     void init(GameStateMachine* gameStateMachine) override;
     void dispose() override;
@@ -58,67 +59,42 @@ public:
     UiProgressBar* progressBar() const { return _progressBar.get(); }
     platform::TextField* info_txt() const { return _info_txt.get(); }
     platform::Image* bck_img() const { return _bck_img.get(); }
-    const std::optional<RemoteConfig>& remoteConfig() const { return _remoteConfig; }
+    const std::optional<RemoteConfig>& remoteConfig() const;
     // The start prompt is up and taps are taken.
     bool isStarted() const { return _isStarted; }
     // The configuration could not be read; the boot has stopped.
     bool isFailed() const { return _isFailed; }
 
-    // One of the network bits set in mask (1, 2, 4, ... 128), each with the same chance, or 0.
-    static int randomAdsType(int mask, const RandomInt& randomInt);
-    // Whether the saved game must be reset from the shipped defaults for this application
-    // version: no saved object (or no "perInstall" half) always, else when the saved version
-    // reads as a smaller decimal number.
+    static int randomAdsType(int mask, const RandomInt& randomInt) {
+        return AdPicks::randomAdsType(mask, randomInt);
+    }
     static bool isResetNeeded(const nlohmann::json& gameVars_obj,
-                              const std::string& appVersion_str);
-    // A saved volume: a number is clamped to 0..2, anything else takes the shipped default.
+                              const std::string& appVersion_str) {
+        return SaveRestore::isResetNeeded(gameVars_obj, appVersion_str);
+    }
     static double readVolume(const GameVars& gameVars, const char* key,
-                             const nlohmann::json* shippedVars);
-    // The code of the language index in a "languages" text; an index outside it picks 0.
-    static int languageIndex(double languageType, int numLanguages);
+                             const nlohmann::json* shippedVars) {
+        return SaveRestore::readVolume(gameVars, key, shippedVars);
+    }
+    static int languageIndex(double languageType, int numLanguages) {
+        return SaveRestore::languageIndex(languageType, numLanguages);
+    }
 
 private:
     void initGameVars();
     void createProgressBar();
-    void loadConfig();
-    void configProgressCb(double ratio);
-    void configLoadedCb();
-    bool checkConfig();
-    void configure();
-    void loadRemoteConfig();
-    void remoteConfigCb();
-    void remoteConfigLoadedCb(const nlohmann::json& record);
-    void remoteConfigFailedCb(const std::string& error, int status);
-    void remoteConfigTimeoutCb(platform::Event& event);
-    void loadAssets();
-    void assetsProgressCb(double ratio);
-    void assetsLoadedCb();
-    void prepareSound();
-    void checkInitCompleted();
-    void initCompletedCb();
-    void restoreGameData();
-    void initAds(const nlohmann::json& ads, const char* maskKey, const char* typeKey);
-    void applyVolumes();
-    void setLanguage();
+    void configFailedCb();
     void start();
     void touchCb(platform::Event& event);
-    double barValue() const;
     std::weak_ptr<GameStateInit> weakSelf();
 
     std::shared_ptr<platform::Image> _bck_img;
     std::shared_ptr<UiProgressBar> _progressBar;
     std::shared_ptr<platform::TextField> _info_txt;
     platform::AssetManager* _assetManager = nullptr;
-    std::optional<RemoteConfig> _remoteConfig;
-    std::shared_ptr<platform::Timer> _remoteConfig_timer;
-    bool _remoteConfigLoaded = false;
-    bool _assetsLoaded = false;
-    bool _configLoaded = false;
-    bool _initCompleted = false;
+    std::shared_ptr<BootSequence> boot_;
     bool _isStarted = false;
     bool _isFailed = false;
-    double _ratio = 0;
-    double _lastTime = 0;
 };
 
 }  // namespace game_states

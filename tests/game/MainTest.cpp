@@ -8,6 +8,7 @@
 
 #include "GameLogic.h"
 #include "Main.h"
+#include "core/BootBackground.h"
 #include "infra/data/GameVars.h"
 #include "infra/managers/SoundManager.h"
 #include "infra/statesStar/GameStateMachine.h"
@@ -152,7 +153,7 @@ TEST_F(MainTest, TheBootBackgroundShowsOverTheStageColourOnceTheSplashIsGone) {
     harness->step(60);
     ASSERT_EQ(Main::application()->splash(), nullptr);
     // Window pixel (x, y) shows texture pixel (x, y + 84): the stage is cropped by 84 pixels.
-    const auto& pixels = MainBase::bootBackgroundTexture()->root()->pixels();
+    const auto& pixels = BootBackground::texture()->root()->pixels();
     for (auto [x, y] : {std::pair{10, 0}, std::pair{760, 115}, std::pair{100, 200}}) {
         SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
         auto shown = harness->pixel(x, y);
