@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "NineSlice.h"
+#include "PropertyText.h"
 #include "platform/runtime/Properties.h"
 
 class GameVars;
@@ -20,8 +22,8 @@ class Texture;
 }  // namespace platform
 
 // Static helpers shared by every part of the game: stage fit, random whole numbers, play-time
-// text, class names, deep copies, typed property setting from XML attributes and conditional
-// scene names. No instance.
+// text, class names, deep copies and conditional scene names, and the faces of typed property
+// setting (PropertyText) and nine-slice drawing (NineSlice). No instance.
 class GameUtils {
 public:
     GameUtils() = delete;
@@ -55,35 +57,33 @@ public:
     // A new tree equal to the source, sharing nothing with it.
     static nlohmann::json clone(const nlohmann::json& source_obj) { return source_obj; }
 
-    // setProperty for each attribute of the element, in order.
+    // Typed property setting from texts (PropertyText).
     static void setProperties(platform::PropertyHolder& object_obj, const pugi::xml_node& element,
-                              platform::PropertyHolder* ref_obj = nullptr);
+                              platform::PropertyHolder* ref_obj = nullptr) {
+        PropertyText::setProperties(object_obj, element, ref_obj);
+    }
     static void setProperties(platform::PropertyHolder& object_obj,
                               const std::vector<std::pair<std::string, std::string>>& attributes,
-                              platform::PropertyHolder* ref_obj = nullptr);
-
-    // Sets object_obj's property from a text, typed by the current value of the same property
-    // of ref_obj (object_obj itself when none). A name the reference lacks, or an empty text,
-    // changes nothing. A plain record as object_obj takes keys it lacks. Throws std::runtime_error
-    // when the reference's value is null or of a kind that has no text form.
+                              platform::PropertyHolder* ref_obj = nullptr) {
+        PropertyText::setProperties(object_obj, attributes, ref_obj);
+    }
     static void setProperty(platform::PropertyHolder& object_obj, std::string_view propertyName_str,
                             std::string_view propertyVal_str,
-                            platform::PropertyHolder* ref_obj = nullptr);
+                            platform::PropertyHolder* ref_obj = nullptr) {
+        PropertyText::setProperty(object_obj, propertyName_str, propertyVal_str, ref_obj);
+    }
 
     // Resolves "var==1?area/scene:area/scene" against the game variables; any other name comes
     // back unchanged.
     static std::string evalConditionalScene(const std::string& sceneFileName_str,
                                             const GameVars& gameVars);
 
-    // Fills the canvas with cells of a slice texture that holds a 3 x 3 grid (corners, edges,
-    // centre), one batched pass; the first and last column (row) take the end cells when
-    // isEndH (isEndV) is set, every other cell the middle ones. A canvas smaller than one cell
-    // gets nothing; a remainder smaller than a cell stays transparent.
+    // Nine-slice drawing of a panel background (NineSlice).
     static void create9SliceTexture(platform::RenderTexture& canvas,
                                     const std::shared_ptr<platform::Texture>& slice,
-                                    bool isEndH = true, bool isEndV = true);
-    // The grid column (row) 0, 1 or 2 for cell `index` of `count`.
-    static int sliceGridIndex(int index, int count, bool isEnd);
+                                    bool isEndH = true, bool isEndV = true) {
+        NineSlice::draw(canvas, slice, isEndH, isEndV);
+    }
 
     static std::vector<std::string> split(std::string_view text, char separator);
 

@@ -266,8 +266,7 @@ TEST(GameUtilsTest, NineSliceCellSelection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         std::vector<int> grid;
-        for (int i = 0; i < c.count; ++i)
-            grid.push_back(GameUtils::sliceGridIndex(i, c.count, c.isEnd));
+        for (int i = 0; i < c.count; ++i) grid.push_back(NineSlice::gridIndex(i, c.count, c.isEnd));
         EXPECT_EQ(grid, c.grid);
     }
 }
