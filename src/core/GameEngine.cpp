@@ -139,14 +139,6 @@ void GameEngine::recycleScene(const std::shared_ptr<GameScene>& scene) {
     scenes_.recycleScene(scene);
 }
 
-void GameEngine::activate() {
-    if (scene()) scene()->activate();
-}
-
-void GameEngine::deactivate() {
-    if (scene()) scene()->deactivate();
-}
-
 void GameEngine::addCommand(std::unique_ptr<Command> command) {
     if (commands_.add(std::move(command))) {
         updateUiEnabled();
@@ -186,7 +178,7 @@ void GameEngine::play() {
     _isPlaying = true;
     addEventListener(platform::event_type::kEnterFrame,
                      platform::EventHandler(this, &GameEngine::enterFrameCb));
-    if (scene()) scene()->setTouchable(true);
+    scenes_.setTouchable(true);
 }
 
 void GameEngine::stop() {
@@ -195,11 +187,7 @@ void GameEngine::stop() {
     removeEventListener(platform::event_type::kEnterFrame,
                         platform::EventHandler(this, &GameEngine::enterFrameCb));
     overlay_.hideTouch();
-    if (scene()) scene()->setTouchable(false);
-}
-
-std::shared_ptr<GameEntity> GameEngine::getEntityByName(const std::string& name_str) const {
-    return scene() ? scene()->getEntityByName(name_str) : nullptr;
+    scenes_.setTouchable(false);
 }
 
 void GameEngine::loadScene(const std::string& sceneName_str, const std::string& transType_str,
@@ -207,7 +195,7 @@ void GameEngine::loadScene(const std::string& sceneName_str, const std::string& 
     if (!loader_.begin(sceneName_str, transType_str, transArgs)) return;
     stop();
     bars_.clearForLoad();
-    if (scene()) scene()->purge();
+    scenes_.purge();
     commands_.clear();
     // The names of the scene shown are put back when the file cannot be read, so that a later
     // stay does not ask for it again.
@@ -294,13 +282,7 @@ void GameEngine::updateUiEnabled() {
 }
 
 void GameEngine::updateTouchEnabled() {
-    std::shared_ptr<GameScene> current = scene();
-    if (!current) return;
-    bool takesTouches = _isPlaying && !commands_.isBusy();
-    current->setTouchable(takesTouches);
-    if (auto back = current->getEntityByName("return")) {
-        back->setAnim(takesTouches ? "interactive" : "on");
-    }
+    scenes_.showTakesTouches(_isPlaying && !commands_.isBusy());
 }
 
 void GameEngine::enterFrameCb(platform::Event&) {

@@ -89,8 +89,8 @@ public:
     // Ends a stay: stops, children and pools go, queued commands and pending writes are
     // dropped, both files are saved. Only the frame counter carries over to the next stay.
     void dispose() override;
-    void activate();
-    void deactivate();
+    void activate() { scenes_.activate(); }
+    void deactivate() { scenes_.deactivate(); }
 
     std::shared_ptr<GameScene> getScene() { return scenes_.getScene(); }
     void recycleScene(const std::shared_ptr<GameScene>& scene);
@@ -111,7 +111,9 @@ public:
     void openInventory() { bars_.openInventory(_sfxManager); }
     void closeInventory() { bars_.closeInventory(_sfxManager); }
     void toggleInventory() { bars_.toggleInventory(_sfxManager); }
-    std::shared_ptr<GameEntity> getEntityByName(const std::string& name_str) const;
+    std::shared_ptr<GameEntity> getEntityByName(const std::string& name_str) const {
+        return scenes_.getEntityByName(name_str);
+    }
 
     // Stops, purges the current scene, drops the queue, writes "currentScene", visits the
     // resolved scene and asks for its file; the file arrives on a later loop pass. A resolved

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "Enums.h"
+#include "core/GameEntity.h"
 #include "core/GameScene.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/runtime/ErrorHub.h"
@@ -84,4 +85,32 @@ void ScenesLayer::moveInScene(const std::string& transType_str,
         _currScene->moveIn(transType_str, transArgs);
         _currScene->setTouchable(true);
     }
+}
+
+void ScenesLayer::activate() {
+    if (_currScene) _currScene->activate();
+}
+
+void ScenesLayer::deactivate() {
+    if (_currScene) _currScene->deactivate();
+}
+
+void ScenesLayer::purge() {
+    if (_currScene) _currScene->purge();
+}
+
+void ScenesLayer::setTouchable(bool takesTouches) {
+    if (_currScene) _currScene->setTouchable(takesTouches);
+}
+
+void ScenesLayer::showTakesTouches(bool takesTouches) {
+    if (!_currScene) return;
+    _currScene->setTouchable(takesTouches);
+    if (auto back = _currScene->getEntityByName("return")) {
+        back->setAnim(takesTouches ? "interactive" : "on");
+    }
+}
+
+std::shared_ptr<GameEntity> ScenesLayer::getEntityByName(const std::string& name_str) const {
+    return _currScene ? _currScene->getEntityByName(name_str) : nullptr;
 }

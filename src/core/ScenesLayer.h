@@ -14,6 +14,7 @@ class Sprite;
 class Texture;
 }  // namespace platform
 
+class GameEntity;
 class GameScene;
 
 // The layer that shows the engine's scenes, and the three pooled scenes that rotate through
@@ -51,8 +52,17 @@ public:
     // The last scene moves out and the current one moves in, taking touches.
     void moveInScene(const std::string& transType_str, const std::vector<std::string>& transArgs);
 
+    // Forwarded to the current scene, when there is one.
+    void activate();
+    void deactivate();
+    void purge();
+    void setTouchable(bool takesTouches);
+    // The current scene takes touches or not, and its entity "return", if any, shows which
+    // ("interactive" or "on").
+    void showTakesTouches(bool takesTouches);
+    std::shared_ptr<GameEntity> getEntityByName(const std::string& name_str) const;
+
     std::shared_ptr<GameScene> scene() const { return _currScene; }
-    std::shared_ptr<GameScene> lastScene() const { return _lastScene; }
     platform::Sprite* layer() const { return _scenes_sprt.get(); }
 
 private:
