@@ -7,20 +7,18 @@
 #include "GameUtils.h"
 #include "core/Command.h"
 #include "core/DisplayDefaults.h"
+#include "core/EntityProperties.h"
 #include "core/GameEngine.h"
 #include "core/ImageAnim.h"
 #include "core/SpriteSheet.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/TextureAtlas.h"
 #include "platform/display/TouchEvent.h"
-#include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/tween/TweenRunner.h"
 
 namespace nt = platform::number_text;
 using platform::Point;
-using platform::PropertyHolder;
-using platform::PropertyValue;
 using platform::Rect;
 
 namespace {
@@ -255,48 +253,16 @@ bool GameEntity::triggerCallback(const std::string& name_str,
 }
 
 void GameEntity::tick(std::uint32_t frame) {
-    if (!commands_.empty()) {
-        std::vector<std::unique_ptr<Command>> due;
-        for (auto& command : commands_) {
-            command->tick(frame);
-            if (command->delayFrames() <= 0) due.push_back(std::move(command));
-        }
-        std::erase(commands_, nullptr);
-        for (auto& command : due) {
-            platform::ErrorHub::instance().guard("command " + command->commandName_str(),
-                                                 [&] { command->execute(); });
-            command->dispose();
-        }
-    }
+    commands_.tick(frame);
     if (animTicking_) image_->tick();
 }
 
 void GameEntity::addCommand(std::unique_ptr<Command> command) {
-    if (!command) return;
-    if (command->delayFrames() <= 0) {
-        platform::ErrorHub::instance().guard("command " + command->commandName_str(),
-                                             [&] { command->execute(); });
-        command->dispose();
-        return;
-    }
-    commands_.push_back(std::move(command));
+    commands_.add(std::move(command));
 }
 
 void GameEntity::purgeCommands() {
-    std::vector<std::unique_ptr<Command>> commands = std::move(commands_);
-    commands_.clear();
-    std::stable_sort(commands.begin(), commands.end(), [](const auto& a, const auto& b) {
-        return a->delayFrames() > b->delayFrames();
-    });
-    while (!commands.empty()) {
-        std::unique_ptr<Command> command = std::move(commands.back());
-        commands.pop_back();
-        const std::string& name = command->commandName_str();
-        if (name == "setState" || name == "updateState") {
-            platform::ErrorHub::instance().guard("command " + name, [&] { command->execute(); });
-        }
-        command->dispose();
-    }
+    commands_.purge();
 }
 
 void GameEntity::recycle() {
@@ -327,8 +293,7 @@ void GameEntity::dispose() {
         image_.reset();
     }
     sheet_.reset();
-    for (auto& command : commands_) command->dispose();
-    commands_.clear();
+    commands_.dispose();
     entity_xml_ = state_xml_ = pugi::xml_node();
     touch_.reset();
     Sprite::dispose();
@@ -423,74 +388,7 @@ int GameEntity::index() const {
 }
 
 const platform::PropertyClass& GameEntity::classProperties() {
-    static const platform::PropertyClass properties = [] {
-        using E = GameEntity;
-        platform::PropertyClass p("GameEntity", &platform::Sprite::classProperties());
-        p.text<E>("sceneName", &E::sceneName, &E::setSceneName)
-            .text<E>("fullName", &E::fullName, &E::setFullName)
-            .add(
-                "pos",
-                [](const PropertyHolder& h) {
-                    return PropertyValue(static_cast<const E&>(h).pos());
-                },
-                [](PropertyHolder& h, const PropertyValue& v) {
-                    if (auto* pt = std::get_if<Point>(&v)) static_cast<E&>(h).setPos(*pt);
-                })
-            .add(
-                "hit",
-                [](const PropertyHolder& h) {
-                    return PropertyValue(static_cast<const E&>(h).hit());
-                },
-                [](PropertyHolder& h, const PropertyValue& v) {
-                    if (auto* r = std::get_if<Rect>(&v)) static_cast<E&>(h).setHit(*r);
-                })
-            .number<E>("numUses", &E::numUses, &E::setNumUses)
-            .text<E>("label", &E::label, &E::setLabel)
-            .number<E>("rotationAng", &E::rotationAng, &E::setRotationAng)
-            .boolean<E>("isInteractive", &E::isInteractive, &E::setIsInteractive)
-            .boolean<E>("isVisible", &E::isVisible, &E::setIsVisible)
-            .add(
-                "anim",
-                [](const PropertyHolder& h) {
-                    return PropertyValue(static_cast<const E&>(h).anim());
-                },
-                [](PropertyHolder& h, const PropertyValue& v) {
-                    if (auto* s = std::get_if<std::string>(&v)) static_cast<E&>(h).setAnim(*s);
-                })
-            .number<E>("animFrame", &E::animFrame, &E::setAnimFrame)
-            .text<E>("prevState", &E::prevState, &E::setPrevStateName)
-            .text<E>("nextState", &E::nextState, &E::setNextStateName)
-            .add(
-                "stateName",
-                [](const PropertyHolder& h) {
-                    return PropertyValue(static_cast<const E&>(h).stateName());
-                },
-                nullptr)
-            .add(
-                "autoAlpha", [](const PropertyHolder&) { return PropertyValue(1.0); },
-                [](PropertyHolder& h, const PropertyValue& v) {
-                    if (auto* d = std::get_if<double>(&v)) static_cast<E&>(h).setAutoAlpha(*d);
-                })
-            .add(
-                "repeat", [](const PropertyHolder&) { return PropertyValue(0.0); }, nullptr)
-            .add(
-                "yoyo", [](const PropertyHolder&) { return PropertyValue(false); }, nullptr)
-            .add(
-                "touch",
-                [](const PropertyHolder&) { return PropertyValue(platform::OpaqueValue{}); },
-                nullptr)
-            .add(
-                "index",
-                [](const PropertyHolder& h) {
-                    return PropertyValue(static_cast<double>(static_cast<const E&>(h).index()));
-                },
-                nullptr)
-            .boolean<E>("enabled", &E::enabled, &E::setEnabled)
-            .add(
-                "userData", [](const PropertyHolder&) { return PropertyValue(); }, nullptr);
-        return p;
-    }();
-    return properties;
+    return EntityProperties::table();
 }
 
 const platform::PropertyClass& GameEntity::propertyClass() const {

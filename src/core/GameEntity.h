@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/EntityCommands.h"
 #include "core/IPoolableObject.h"
 #include "core/IReceiver.h"
 #include "platform/display/DisplayObjectContainer.h"
@@ -121,7 +122,7 @@ private:
     pugi::xml_node entity_xml_;
     pugi::xml_node state_xml_;
     std::optional<platform::Touch> touch_;
-    std::vector<std::unique_ptr<Command>> commands_;
+    EntityCommands commands_;
     std::string sceneName_;
     std::string fullName_;
     platform::Rect hit_;
