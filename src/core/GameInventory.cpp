@@ -8,16 +8,12 @@
 #include "GameUtils.h"
 #include "core/GameEngine.h"
 #include "core/GameEntity.h"
-#include "infra/data/GameVars.h"
-#include "infra/managers/LocaleManager.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Image.h"
 #include "platform/display/Quad.h"
 #include "platform/display/RenderTexture.h"
-#include "platform/display/TextField.h"
 #include "platform/display/TextureAtlas.h"
 #include "platform/display/TouchEvent.h"
-#include "platform/runtime/NumberText.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenRunner.h"
 
@@ -29,9 +25,6 @@ constexpr double ITEM_ART_SIZE = 64;
 constexpr double STRIP_W = 408;
 constexpr double STRIP_H = 40;
 constexpr double END_ZONE_W = 64;
-constexpr double LABEL_W = 160;
-constexpr double LABEL_H = 32;
-constexpr std::uint32_t TEXT_COLOR = 0xFFFFFFCC;
 
 std::shared_ptr<platform::TextureAtlas> uiAtlas() {
     platform::AssetManager* assets = GameEngine::instance()->appAssets();
@@ -50,7 +43,6 @@ void GameInventory::reset(const std::shared_ptr<platform::Texture>& empty_txtr,
                           const std::string& sceneName_str, const pugi::xml_node& scene_xml,
                           const pugi::xml_node& sceneState_xml, double texturesScale) {
     GameSceneBase::reset(empty_txtr, sceneName_str, scene_xml, sceneState_xml, texturesScale);
-    buildSlotTable();
     buildParts();
 
     for (pugi::xml_node entity : this->scene_xml().child("entities").children("entity")) {
@@ -64,24 +56,6 @@ void GameInventory::reset(const std::shared_ptr<platform::Texture>& empty_txtr,
     setEnabled(true);
     isOpened_ = true;
     close(false);
-}
-
-void GameInventory::buildSlotTable() {
-    std::array<double, NUM_SLOTS> scales{};
-    const int edge = NUM_SLOTS_EDGE / 2;
-    for (int i = 0; i < NUM_SLOTS_CENTER; ++i) scales[FIRST_CENTER_SLOT + i] = 1;
-    for (int k = 1; k <= edge; ++k) {
-        const double scale = 1 - 0.25 * k;
-        scales[FIRST_CENTER_SLOT - k] = scale;
-        scales[LAST_CENTER_SLOT + k] = scale;
-    }
-    double position = 0;
-    for (int i = 0; i < NUM_SLOTS; ++i) {
-        if (i > 0) position += (scales[i - 1] + scales[i]) / 2;
-        _slotInfo_vec[i] = {scales[i], position};
-    }
-    const double half = position / 2;
-    for (SlotInfo& slot : _slotInfo_vec) slot.x = (slot.x - half) * SLOT_SIZE;
 }
 
 void GameInventory::buildParts() {
@@ -102,46 +76,13 @@ void GameInventory::buildParts() {
     addChild(_row_sprt);
     _row_sprt->addChild(entities_sprt_);
 
-    _selectedItem_sprt = std::make_shared<platform::Sprite>();
-    _selectedItem_sprt->setTouchable(false);
-    _label_txtr = platform::RenderTexture::create(LABEL_W, LABEL_H, 2);
-    if (auto slice = ui ? ui->getTexture("bck9SliceSml") : nullptr) {
-        GameUtils::create9SliceTexture(*_label_txtr, slice, true, true);
-    }
-    auto labelBck = std::make_shared<platform::Image>(_label_txtr);
-    labelBck->setX(-LABEL_W / 2);
-    labelBck->setY(-56);
-    _selectedItem_sprt->addChild(labelBck);
-    _label_txt = std::make_shared<platform::TextField>(LABEL_W, LABEL_H, "ITEM item ITEM");
-    _label_txt->setX(-LABEL_W / 2);
-    _label_txt->setY(-56);
-    _label_txt->setHAlign(platform::HAlign::Center);
-    _label_txt->setColor(TEXT_COLOR);
-    GameUtils::setTextFieldFont(*_label_txt,
-                                GameVars::instance().getInt(Enums::GAME_VAR_LANGUAGE_TYPE), 0.75);
-    _selectedItem_sprt->addChild(_label_txt);
-    if (auto highlight = ui ? ui->getTexture("selectedItem") : nullptr) {
-        auto highlight_img = std::make_shared<platform::Image>(highlight);
-        highlight_img->setWidth(ITEM_ART_SIZE);
-        highlight_img->setHeight(ITEM_ART_SIZE);
-        highlight_img->setX(-ITEM_ART_SIZE / 2);
-        highlight_img->setY(-ITEM_ART_SIZE / 2);
-        _selectedItem_sprt->addChild(highlight_img);
-    }
-    _selectedItem_sprt->setAlpha(0);
-    _selectedItem_sprt->setVisible(false);
-    _row_sprt->addChild(_selectedItem_sprt);
+    label_.addTo(*_row_sprt, ui.get());
 
     _touch_quad = std::make_shared<platform::Quad>(STRIP_W, STRIP_H);
     _touch_quad->setX(-STRIP_W / 2);
     _touch_quad->setY(12 - 32);
     _touch_quad->setAlpha(0);
     _row_sprt->addChild(_touch_quad);
-}
-
-const GameInventory::SlotInfo& GameInventory::slotOf(int itemIndex) const {
-    // Scripted shifts and a twentieth item can push an index past the table: hold it there.
-    return _slotInfo_vec[std::clamp(itemIndex + _slotOffset, 0, NUM_SLOTS - 1)];
 }
 
 int GameInventory::numItems() const {
@@ -208,11 +149,9 @@ void GameInventory::addItem(const std::string& itemName_str, int numUses, bool i
 
     const int count = numItems();
     if (isNew) {
-        if (_slotOffset + count >= LAST_CENTER_SLOT + 1) _slotOffset = LAST_CENTER_SLOT - count;
+        slots_.fitNewItem(count);
     } else {
-        const int index = entities_sprt_->getChildIndex(item.get());
-        if (index + _slotOffset < FIRST_CENTER_SLOT) _slotOffset = FIRST_CENTER_SLOT - index;
-        if (index + _slotOffset > LAST_CENTER_SLOT) _slotOffset = LAST_CENTER_SLOT - index;
+        slots_.fitItem(entities_sprt_->getChildIndex(item.get()));
     }
 
     if (isOpened_) {
@@ -242,9 +181,8 @@ void GameInventory::rearrangeItems(bool isAnim, bool isStaggered) {
     deselectItem();
     const int count = numItems();
     for (int i = 0; i < count; ++i) {
-        const int slot = i + _slotOffset;
         const SlotInfo& info = slotOf(i);
-        const bool isCenter = slot >= FIRST_CENTER_SLOT && slot <= LAST_CENTER_SLOT;
+        const bool isCenter = slots_.isCenter(i);
         // A closed bar moves its items but keeps them hidden: a scripted shift while the bar
         // is closed would otherwise leave items floating over the scene without the bar.
         const double alpha = !isOpened_ ? 0 : isCenter ? 1 : 0.375;
@@ -256,8 +194,7 @@ void GameInventory::rearrangeItems(bool isAnim, bool isStaggered) {
                  {"alpha", alpha}},
                 isAnim, isStaggered ? 2 * i : 0);
     }
-    _isPrevEnabled = _slotOffset < FIRST_CENTER_SLOT;
-    _isNextEnabled = _slotOffset + count > LAST_CENTER_SLOT + 1;
+    slots_.updateEnds(count);
 }
 
 void GameInventory::open(bool isAnim) {
@@ -309,34 +246,15 @@ void GameInventory::deselectItem() {
         _selectedItem.reset();
         item->setState("unselected", true);
     }
-    if (!_selectedItem_sprt) return;
-    // A fade-in still waiting belongs to a selection that is over now.
-    if (_labelFadeIn_twn) {
-        platform::TweenRunner::main().remove(_labelFadeIn_twn);
-        _labelFadeIn_twn.reset();
-    }
-    auto fadeOut = platform::Tween::create(_selectedItem_sprt, 5);
-    fadeOut->fadeTo(0).setFadeWithVisibility(true);
     std::weak_ptr<DisplayObject> self = weak_from_this();
-    fadeOut->onComplete([self] {
+    label_.hide([self] {
         if (auto bar = std::dynamic_pointer_cast<GameInventory>(self.lock())) bar->labelHiddenCb();
     });
-    platform::TweenRunner::main().add(fadeOut);
 }
 
 void GameInventory::labelHiddenCb() {
-    if (!_selectedItem || !_selectedItem_sprt) return;
-    _selectedItem_sprt->setX(_selectedItem->x());
-    _label_txt->setText(labelText(*_selectedItem));
-    _labelFadeIn_twn = platform::Tween::create(_selectedItem_sprt, 5);
-    _labelFadeIn_twn->fadeTo(1).setDelay(5).setFadeWithVisibility(true);
-    platform::TweenRunner::main().add(_labelFadeIn_twn);
-}
-
-std::string GameInventory::labelText(const GameEntity& item) const {
-    std::string text = LocaleManager::instance().getText(item.label());
-    if (item.numUses() > 1) text += " (" + platform::number_text::toText(item.numUses()) + ")";
-    return text;
+    if (!_selectedItem || !label_.isBuilt()) return;
+    label_.showOver(*_selectedItem);
 }
 
 void GameInventory::selectItemByName(const std::string& itemName_str) {
@@ -359,7 +277,7 @@ void GameInventory::useItem(const std::string& itemName_str) {
     std::shared_ptr<GameEntity> item = getEntityByName(itemName_str);
     if (!item) return;
     item->setNumUses(item->numUses() - 1);
-    if (_selectedItem && _label_txt) _label_txt->setText(labelText(*_selectedItem));
+    if (_selectedItem) label_.relabel(*_selectedItem);
     item->setState(item->stateName(), false);
     if (item->numUses() <= 0) removeItem(itemName_str);
 }
@@ -377,12 +295,12 @@ void GameInventory::removeItem(const std::string& itemName_str) {
 }
 
 void GameInventory::shiftItemsR() {
-    ++_slotOffset;
+    slots_.shift(1);
     rearrangeItems(true);
 }
 
 void GameInventory::shiftItemsL() {
-    --_slotOffset;
+    slots_.shift(-1);
     rearrangeItems(true);
 }
 
@@ -404,12 +322,12 @@ void GameInventory::touchCb(platform::Event& evt) {
     const platform::Point p = touch->getLocation(_touch_quad.get());
     auto engine = GameEngine::instance();
 
-    if (p.x < END_ZONE_W && _isPrevEnabled) {
+    if (p.x < END_ZONE_W && isPrevEnabled()) {
         engine->playSfx("_ui_inventory_shift");
         shiftItemsR();
         return;
     }
-    if (p.x > STRIP_W - END_ZONE_W && _isNextEnabled) {
+    if (p.x > STRIP_W - END_ZONE_W && isNextEnabled()) {
         engine->playSfx("_ui_inventory_shift");
         shiftItemsL();
         return;
@@ -417,7 +335,7 @@ void GameInventory::touchCb(platform::Event& evt) {
     const double column = std::floor((p.x - END_ZONE_W) / SLOT_SIZE);
     if (column < 0 || column >= NUM_SLOTS_CENTER || std::floor(p.y / STRIP_H) != 0) return;
     if (column >= numItems()) return;
-    const int index = static_cast<int>(column) + FIRST_CENTER_SLOT - _slotOffset;
+    const int index = slots_.itemAtColumn(static_cast<int>(column));
     if (_selectedItem && index == entities_sprt_->getChildIndex(_selectedItem.get())) {
         deselectItem();
         return;
@@ -429,8 +347,7 @@ void GameInventory::touchCb(platform::Event& evt) {
 void GameInventory::recycle() {
     auto& tweenRunner = platform::TweenRunner::main();
     if (_bck_img) tweenRunner.removeTweensOf(_bck_img.get());
-    if (_selectedItem_sprt) tweenRunner.removeTweensOf(_selectedItem_sprt.get());
-    _labelFadeIn_twn.reset();
+    label_.stopTweens();
     _selectedItem.reset();
     auto engine = GameEngine::instance();
     while (numItems() > 0) {
@@ -439,7 +356,7 @@ void GameInventory::recycle() {
         entities_sprt_->removeChild(item.get());
         engine->recycleEntity(item);
     }
-    _slotOffset = FIRST_CENTER_SLOT;
+    slots_.resetOffset();
     GameSceneBase::recycle();
 }
 
@@ -450,9 +367,7 @@ void GameInventory::dispose() {
                                          platform::EventHandler(this, &GameInventory::touchCb));
     }
     _touch_quad.reset();
-    _label_txt.reset();
-    _label_txtr.reset();
-    _selectedItem_sprt.reset();
+    label_.release();
     _row_sprt.reset();
     _bck_img.reset();
     _bck_txtr.reset();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/GameSceneBase.h"
+#include "core/InventoryLabel.h"
+#include "core/InventorySlots.h"
 
 namespace platform {
 class Event;
@@ -14,7 +16,6 @@ class Image;
 class Quad;
 class RenderTexture;
 class TextField;
-class Tween;
 }  // namespace platform
 
 // The inventory bar: a scene of its own named "_inventory" whose entities are the held items,
@@ -25,20 +26,14 @@ class Tween;
 // with the bubbling "evt_game_engine" event.
 class GameInventory : public GameSceneBase {
 public:
-    static constexpr double SLOT_SIZE = 40;
+    static constexpr double SLOT_SIZE = InventorySlots::SLOT_SIZE;
     static constexpr double SLOT_SCALE = 0.625;
-    static constexpr int NUM_SLOTS_CENTER = 7;
-    static constexpr int NUM_SLOTS_EDGE = 6;
-    static constexpr int NUM_SLOTS_PAD = 18;
-    static constexpr int NUM_SLOTS = NUM_SLOTS_CENTER + NUM_SLOTS_EDGE + NUM_SLOTS_PAD;
-    // The first and the last full-size slot.
-    static constexpr int FIRST_CENTER_SLOT = (NUM_SLOTS_EDGE + NUM_SLOTS_PAD) / 2;
-    static constexpr int LAST_CENTER_SLOT = FIRST_CENTER_SLOT + NUM_SLOTS_CENTER - 1;
+    static constexpr int NUM_SLOTS_CENTER = InventorySlots::NUM_SLOTS_CENTER;
+    static constexpr int NUM_SLOTS = InventorySlots::NUM_SLOTS;
+    static constexpr int FIRST_CENTER_SLOT = InventorySlots::FIRST_CENTER_SLOT;
+    static constexpr int LAST_CENTER_SLOT = InventorySlots::LAST_CENTER_SLOT;
 
-    struct SlotInfo {
-        double scale = 0;
-        double x = 0;  // stage units from the bar's centre
-    };
+    using SlotInfo = InventorySlots::SlotInfo;
 
     GameInventory() = default;
     ~GameInventory() override;
@@ -71,49 +66,41 @@ public:
 
     void setEnabled(bool enabled) override;
 
-    int slotOffset() const { return _slotOffset; }
-    bool isPrevEnabled() const { return _isPrevEnabled; }
-    bool isNextEnabled() const { return _isNextEnabled; }
-    const std::array<SlotInfo, NUM_SLOTS>& slotInfo_vec() const { return _slotInfo_vec; }
+    int slotOffset() const { return slots_.slotOffset(); }
+    bool isPrevEnabled() const { return slots_.isPrevEnabled(); }
+    bool isNextEnabled() const { return slots_.isNextEnabled(); }
+    const std::array<SlotInfo, NUM_SLOTS>& slotInfo_vec() const { return slots_.slotInfo_vec(); }
     // The slot of item i, held to the table.
-    const SlotInfo& slotOf(int itemIndex) const;
+    const SlotInfo& slotOf(int itemIndex) const { return slots_.slotOf(itemIndex); }
     int numItems() const;
     std::shared_ptr<GameEntity> itemAt(int itemIndex) const;
     const std::shared_ptr<platform::Sprite>& selectedItem_sprt() const {
-        return _selectedItem_sprt;
+        return label_.selectedItem_sprt();
     }
-    const std::shared_ptr<platform::TextField>& label_txt() const { return _label_txt; }
+    const std::shared_ptr<platform::TextField>& label_txt() const { return label_.label_txt(); }
     const std::shared_ptr<platform::Quad>& touch_quad() const { return _touch_quad; }
     const std::shared_ptr<platform::Image>& bck_img() const { return _bck_img; }
 
 private:
     using Values = std::vector<std::pair<std::string, double>>;
 
-    void buildSlotTable();
     void buildParts();
     std::shared_ptr<GameEntity> makeItem(const std::string& itemName_str);
     void rearrangeItems(bool isAnim = true, bool isStaggered = false);
     // Tweens the target to the values, or sets them at once; alpha 0 also hides it.
     void tweenTo(const std::shared_ptr<platform::DisplayObject>& target, int frames,
                  const Values& values, bool isAnim, int delayFr = 0, const std::string& ease = "");
-    std::string labelText(const GameEntity& item) const;
     void labelHiddenCb();
     void touchCb(platform::Event& evt);
     void announce(const char* data_str);
 
-    std::array<SlotInfo, NUM_SLOTS> _slotInfo_vec{};
-    int _slotOffset = FIRST_CENTER_SLOT;
-    bool _isPrevEnabled = false;
-    bool _isNextEnabled = false;
+    InventorySlots slots_;
+    InventoryLabel label_;
     bool isOpened_ = true;
     std::shared_ptr<GameEntity> _selectedItem;
 
     std::shared_ptr<platform::RenderTexture> _bck_txtr;
     std::shared_ptr<platform::Image> _bck_img;
     std::shared_ptr<platform::Sprite> _row_sprt;
-    std::shared_ptr<platform::Sprite> _selectedItem_sprt;
-    std::shared_ptr<platform::RenderTexture> _label_txtr;
-    std::shared_ptr<platform::TextField> _label_txt;
     std::shared_ptr<platform::Quad> _touch_quad;
-    std::shared_ptr<platform::Tween> _labelFadeIn_twn;
 };
