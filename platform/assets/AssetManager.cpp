@@ -76,10 +76,6 @@ double AssetManager::textureScale() const {
     return core_->textureScale;
 }
 
-void AssetManager::setImageDecoder(const ImageDecoder* decoder) {
-    core_->decoder = decoder;
-}
-
 void AssetManager::setPassBudget(int files, std::size_t bytes) {
     core_->filesPerPass = std::max(1, files);
     core_->bytesPerPass = std::max<std::size_t>(1, bytes);
@@ -226,10 +222,6 @@ std::shared_ptr<BitmapFont> AssetManager::getBitmapFont(std::string_view name) c
     return lookup(core_->store.fonts(), name);
 }
 
-std::vector<std::string> AssetManager::getXmlNames() const {
-    return namesOf(core_->store.xml);
-}
-
 std::vector<std::string> AssetManager::getObjectNames() const {
     return namesOf(core_->store.objects);
 }
@@ -246,10 +238,6 @@ void AssetManager::addObject(const std::string& name, std::shared_ptr<nlohmann::
     replace(core_->store.objects, name, std::move(value));
 }
 
-void AssetManager::addTexture(const std::string& name, std::shared_ptr<Texture> texture) {
-    replace(core_->store.textures, name, std::move(texture));
-}
-
 void AssetManager::addTextureAtlas(const std::string& name, std::shared_ptr<TextureAtlas> atlas) {
     replace(core_->store.atlases, name, std::move(atlas));
 }
@@ -261,20 +249,10 @@ void AssetManager::addSound(const std::string& name, std::shared_ptr<Sound> soun
 void AssetManager::removeXml(std::string_view name) {
     erase(core_->store.xml, name);
 }
-void AssetManager::removeObject(std::string_view name) {
-    erase(core_->store.objects, name);
-}
-void AssetManager::removeTexture(std::string_view name) {
-    erase(core_->store.textures, name);
-}
 void AssetManager::removeTextureAtlas(std::string_view name) {
     erase(core_->store.atlases, name);
 }
 void AssetManager::removeSound(std::string_view name) {
     erase(core_->store.sounds, name);
 }
-void AssetManager::removeBitmapFont(std::string_view name) {
-    core_->store.removeFont(name);
-}
-
 }  // namespace platform

@@ -45,9 +45,6 @@ public:
 
     double textureScale() const;
 
-    // The decoder of pictures; null (the default) uses the one installed by the window layer.
-    // Must outlive the manager's loads.
-    void setImageDecoder(const ImageDecoder* decoder);
     // Work per loop pass: at most this many files, and no new file once this many bytes were
     // read in the pass (at least one file a pass).
     void setPassBudget(int files, std::size_t bytes);
@@ -85,23 +82,18 @@ public:
     // Every sound's name, sorted.
     std::vector<std::string> getSoundNames() const;
     std::shared_ptr<BitmapFont> getBitmapFont(std::string_view name) const;
-    std::vector<std::string> getXmlNames() const;
     std::vector<std::string> getObjectNames() const;
     std::vector<std::string> getTextureAtlasNames() const;
 
     // Registration in code; an asset of the same name and kind is replaced.
     void addXml(const std::string& name, std::shared_ptr<pugi::xml_document> doc);
     void addObject(const std::string& name, std::shared_ptr<nlohmann::json> value);
-    void addTexture(const std::string& name, std::shared_ptr<Texture> texture);
     void addTextureAtlas(const std::string& name, std::shared_ptr<TextureAtlas> atlas);
     void addSound(const std::string& name, std::shared_ptr<Sound> sound);
 
     void removeXml(std::string_view name);
-    void removeObject(std::string_view name);
-    void removeTexture(std::string_view name);
     void removeTextureAtlas(std::string_view name);
     void removeSound(std::string_view name);
-    void removeBitmapFont(std::string_view name);
 
 private:
     struct Core;

@@ -51,8 +51,6 @@ public:
     const std::vector<std::shared_ptr<NativeObject>>& children() const { return children_; }
     NativeObject* parent() const { return parent_; }
 
-    // This node's transform into its parent's space.
-    Point toParent(Point local) const { return {x_ + local.x * scaleX_, y_ + local.y * scaleY_}; }
     Point fromParent(Point p) const;
 
     // The interactive node at a point in local space, or null. Invisible subtrees are skipped;

@@ -36,10 +36,6 @@ void Quad::setLocalRect(Rect r) {
                   Point{r.x + r.width, r.y + r.height}};
 }
 
-Point Quad::vertexPosition(int corner) const {
-    return validCorner(corner) ? positions_[static_cast<std::size_t>(corner)] : Point{};
-}
-
 void Quad::setVertexPosition(int corner, Point position) {
     if (validCorner(corner)) positions_[static_cast<std::size_t>(corner)] = position;
 }
@@ -59,16 +55,8 @@ void Quad::setColor(std::uint32_t rgb) {
     colors_.fill(rgb & 0xFFFFFF);
 }
 
-std::uint32_t Quad::vertexColor(int corner) const {
-    return validCorner(corner) ? colors_[static_cast<std::size_t>(corner)] : 0;
-}
-
 void Quad::setVertexColor(int corner, std::uint32_t rgb) {
     if (validCorner(corner)) colors_[static_cast<std::size_t>(corner)] = rgb & 0xFFFFFF;
-}
-
-double Quad::vertexAlpha(int corner) const {
-    return validCorner(corner) ? alphas_[static_cast<std::size_t>(corner)] : 0;
 }
 
 void Quad::setVertexAlpha(int corner, double alpha) {

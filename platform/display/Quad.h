@@ -18,13 +18,9 @@ public:
     // Colour of every corner; reads corner 0.
     std::uint32_t color() const { return colors_[0]; }
     void setColor(std::uint32_t rgb);
-    std::uint32_t vertexColor(int corner) const;
     void setVertexColor(int corner, std::uint32_t rgb);
-    double vertexAlpha(int corner) const;
     void setVertexAlpha(int corner, double alpha);  // clamped to 0..1
 
-    // A corner's position in the quad's own space.
-    Point vertexPosition(int corner) const;
     void setVertexPosition(int corner, Point position);
     // The rectangle the corners span in the quad's own space.
     Rect localRect() const;

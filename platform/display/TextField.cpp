@@ -97,14 +97,6 @@ void TextField::setVAlign(VAlign align) {
     changed();
 }
 
-void TextField::setFormat(const TextFormat& format) {
-    TextFormat next = format;
-    if (!std::isfinite(next.fontSize)) next.fontSize = format_.fontSize;
-    if (next == format_) return;
-    format_ = next;
-    changed();
-}
-
 void TextField::setWidth(double v) {
     if (!std::isfinite(v)) return;
     double s = std::abs(scaleX());
@@ -296,10 +288,6 @@ void TextField::dispose() {
 
 void TextField::registerBitmapFont(const std::string& name, std::shared_ptr<BitmapFont> font) {
     BitmapFontRegistry::add(name, std::move(font));
-}
-
-void TextField::unregisterBitmapFont(const std::string& name) {
-    BitmapFontRegistry::remove(name);
 }
 
 std::shared_ptr<BitmapFont> TextField::getBitmapFont(const std::string& name) {

@@ -46,7 +46,6 @@ public:
     VAlign vAlign() const { return format_.vAlign; }
     void setVAlign(VAlign align);
     const TextFormat& format() const { return format_; }
-    void setFormat(const TextFormat& format);
 
     // The box in the field's own space (before its scale).
     double boxWidth() const { return boxWidth_; }
@@ -71,7 +70,6 @@ public:
 
     // The registry of bitmap fonts (BitmapFontRegistry), under the names text fields use.
     static void registerBitmapFont(const std::string& name, std::shared_ptr<BitmapFont> font);
-    static void unregisterBitmapFont(const std::string& name);
     static std::shared_ptr<BitmapFont> getBitmapFont(const std::string& name);
 
 private:

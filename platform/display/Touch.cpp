@@ -42,11 +42,6 @@ Point Touch::getPreviousLocation(const DisplayObject* space) const {
     return space ? space->globalToLocal(previous_) : previous_;
 }
 
-Point Touch::getMovement(const DisplayObject* space) const {
-    Point now = getLocation(space), before = getPreviousLocation(space);
-    return {now.x - before.x, now.y - before.y};
-}
-
 bool Touch::isTouching(const DisplayObject* object) const {
     if (!object) return false;
     auto target = target_.lock();

@@ -26,8 +26,6 @@ public:
     TouchPhase phase() const { return phase_; }
     double globalX() const { return global_.x; }
     double globalY() const { return global_.y; }
-    double previousGlobalX() const { return previous_.x; }
-    double previousGlobalY() const { return previous_.y; }
     int tapCount() const { return tapCount_; }
     double timestampMs() const { return timestampMs_; }
     DisplayObject* target() const;
@@ -35,8 +33,6 @@ public:
     // The position in the space of the given object (null: stage).
     Point getLocation(const DisplayObject* space) const;
     Point getPreviousLocation(const DisplayObject* space) const;
-    // The movement since the previous position, in the given space.
-    Point getMovement(const DisplayObject* space) const;
     // Whether the target is object or one of its descendants.
     bool isTouching(const DisplayObject* object) const;
 

@@ -20,8 +20,6 @@ public:
     // there is none.
     const Touch* getTouch(const DisplayObject* target,
                           std::optional<TouchPhase> phase = std::nullopt) const;
-    std::vector<const Touch*> getTouches(const DisplayObject* target,
-                                         std::optional<TouchPhase> phase = std::nullopt) const;
     // Whether target or a descendant is touched or hovered by a touch that has not ended.
     bool interactsWith(const DisplayObject* target) const;
 

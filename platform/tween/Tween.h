@@ -59,7 +59,6 @@ public:
     // The target's address (for identity only), or nullptr once it is gone.
     const PropertyHolder* target() const;
     bool animates(std::string_view property) const;
-    int totalFrames() const { return frames_; }
     int delay() const { return delay_; }
     // Frames advanced in the current run (0 at its start).
     int currentFrame() const { return frame_; }

@@ -35,13 +35,11 @@ public:
     void dispose();
 
     std::shared_ptr<IReceiver> receiver() const { return receiver_.lock(); }
-    void setReceiver(const std::shared_ptr<IReceiver>& receiver) { receiver_ = receiver; }
     std::shared_ptr<GameEntity> invoker() const { return invoker_.lock(); }
     const pugi::xml_node& args_xml() const { return args_xml_; }
     const std::string& commandName_str() const { return commandName_str_; }
     const Fn& command_fnc() const { return command_fnc_; }
     std::int32_t delayFrames() const { return delayFrames_; }
-    void setDelayFrames(std::int32_t frames) { delayFrames_ = frames; }
     std::int32_t index() const { return index_; }
     void setIndex(std::int32_t index) { index_ = index; }
 

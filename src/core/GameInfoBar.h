@@ -66,7 +66,6 @@ public:
     void dispose() override;
 
     double fontScale() const { return fontScale_; }
-    double langFactor() const { return _langFactor; }
     // Frames left for the current line.
     std::int64_t textTimeFr() const { return _textTimeFr; }
     bool isActive() const { return _isActive; }

@@ -30,7 +30,6 @@ public:
 
     // Null before the controls are built and after dispose.
     UiButton* button(const std::string& name) const;
-    bool isLeaving() const { return _isLeaving; }
 
     // The screen's tweens stop, then the base's dispose; the background goes last.
     void dispose() override;

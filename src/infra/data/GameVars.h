@@ -43,7 +43,6 @@ public:
 
     // Every key and its value (numbers unscrambled).
     std::map<std::string, Value> vars_dict() const;
-    void Dispose() {}
 
     static double toNumber(const std::optional<Value>& value);
 
