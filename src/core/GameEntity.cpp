@@ -7,12 +7,11 @@
 #include "GameUtils.h"
 #include "core/Command.h"
 #include "core/DisplayDefaults.h"
+#include "core/EntityPicture.h"
 #include "core/EntityProperties.h"
 #include "core/GameEngine.h"
 #include "core/ImageAnim.h"
 #include "core/SpriteSheet.h"
-#include "platform/assets/AssetManager.h"
-#include "platform/display/TextureAtlas.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/tween/TweenRunner.h"
@@ -23,34 +22,11 @@ using platform::Rect;
 
 namespace {
 
-std::vector<int> intList(const pugi::xml_attribute& attribute, int fallback) {
-    if (!attribute) return {fallback};
-    std::vector<int> values;
-    for (const std::string& item : GameUtils::split(attribute.value(), ',')) {
-        values.push_back(nt::toInt32(nt::toNumber(item)));
-    }
-    return values;
-}
-
-std::vector<double> realList(const pugi::xml_attribute& attribute, double fallback) {
-    if (!attribute) return {fallback};
-    std::vector<double> values;
-    for (const std::string& item : GameUtils::split(attribute.value(), ',')) {
-        values.push_back(nt::toNumber(item));
-    }
-    return values;
-}
-
 // A path "area/scene/entity" split at its last "/".
 std::pair<std::string, std::string> splitSource(const std::string& path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return {"", path};
     return {path.substr(0, slash), path.substr(slash + 1)};
-}
-
-std::string afterLastSlash(const std::string& text) {
-    std::size_t slash = text.rfind('/');
-    return slash == std::string::npos ? text : text.substr(slash + 1);
 }
 
 }  // namespace
@@ -89,41 +65,9 @@ void GameEntity::reset(const pugi::xml_node& entity_xml, const pugi::xml_node& s
     pugi::xml_node params = entity_xml.child("params");
     GameUtils::setProperties(*this, params);
 
-    // 3. Sheet on the placeholder.
-    sheet_ = std::make_unique<SpriteSheet>();
-    pugi::xml_node texture_xml = sprite_xml.child("texture");
-    GameUtils::setProperties(*sheet_, texture_xml);
+    // 3-7. The picture.
+    EntityPicture::setUp(sheet_, *image_, name(), sprite_xml, entity_xml);
     GameEngine& engine = *GameEngine::instance();
-    std::shared_ptr<platform::Texture> placeholder;
-    if (engine.appAssets()) {
-        if (auto ui = engine.appAssets()->getTextureAtlas("ui"))
-            placeholder = ui->getTexture("empty");
-    }
-    if (!placeholder) placeholder = engine.empty_txtr();
-    sheet_->setFrames_txtr(placeholder);
-
-    // 4, 5. Padding and picture.
-    double padding = name() == "bck" ? 0 : std::max(1.0, sheet_->framePadding());
-    if (!std::isfinite(padding)) padding = 1;
-    image_->setName(name());
-    image_->reset(placeholder, sheet_->sourceRect(), sheet_->frameSize(), padding);
-
-    // 6. Anims.
-    for (pugi::xml_node anim : sprite_xml.child("anims").children("anim")) {
-        pugi::xml_attribute loops = anim.attribute("loops");
-        pugi::xml_attribute crossFade = anim.attribute("crossFade");
-        image_->addAnim(anim.attribute("name").value(), intList(anim.attribute("frame"), 0),
-                        intList(anim.attribute("duration"), 1),
-                        realList(anim.attribute("alpha"), 1),
-                        nt::toInt32(nt::toNumber(loops.value())),
-                        crossFade ? nt::toInt32(nt::toNumber(crossFade.value())) : 1);
-    }
-
-    // 7. Picture properties ("type" is no property of the picture).
-    for (const pugi::xml_attribute& attribute : entity_xml.child("sprite").attributes()) {
-        if (std::string_view(attribute.name()) == "type") continue;
-        GameUtils::setProperty(*image_, attribute.name(), attribute.value());
-    }
 
     // 8. Saved arguments.
     if (pugi::xml_node args = savedState_xml.child("args")) GameUtils::setProperties(*this, args);
@@ -142,18 +86,7 @@ void GameEntity::reset(const pugi::xml_node& entity_xml, const pugi::xml_node& s
 }
 
 void GameEntity::refreshTexture(const platform::AssetManager* sceneAssets) {
-    if (!sheet_) return;
-    std::string atlasName = afterLastSlash(sheet_->atlas());
-    const platform::AssetManager* assets = (atlasName == "ui" || atlasName == "global")
-                                               ? GameEngine::instance()->appAssets()
-                                               : sceneAssets;
-    if (!assets) return;
-    std::shared_ptr<platform::TextureAtlas> atlas = assets->getTextureAtlas(atlasName);
-    if (!atlas) return;
-    std::shared_ptr<platform::Texture> texture = atlas->getTexture(sheet_->subTexture());
-    if (!texture) return;
-    sheet_->setFrames_txtr(texture);
-    image_->setFrames_txtr(texture);
+    if (sheet_) EntityPicture::refreshTexture(*sheet_, *image_, sceneAssets);
 }
 
 void GameEntity::setState(const std::string& stateName_str, bool isTrigger) {
