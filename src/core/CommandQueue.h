@@ -40,7 +40,6 @@ public:
     void resetBusy() { isBusy_ = false; }
 
     bool isBusy() const { return isBusy_; }
-    bool empty() const { return commands_.empty(); }
     std::size_t size() const { return commands_.size(); }
 
 private:

@@ -53,8 +53,7 @@ public:
     const std::string& sceneFileName_str() const { return _sceneFileName_str; }
     const std::string& transType_str() const { return _transType_str; }
     const std::vector<std::string>& transArgs_arr() const { return _transArgs_arr; }
-    // The scene file last read.
-    const std::shared_ptr<pugi::xml_document>& scene_xml() const { return _scene_xml; }
+    // Keeps the scene file last read: the scene set up from it points into it.
     void setScene_xml(std::shared_ptr<pugi::xml_document> scene_xml) {
         _scene_xml = std::move(scene_xml);
     }
