@@ -68,6 +68,7 @@ void GameEngine::init() {
     resolveServices();
     commands_.resetBusy();
     overlay_.stopShake();
+    stateChains_.reset();
 
     // 1. The shared transparent texture.
     _empty_txtr = platform::Texture::fromPixels(32, 32, std::vector<std::uint8_t>(32 * 32 * 4, 0));
@@ -300,6 +301,7 @@ void GameEngine::enterFrameCb(platform::Event&) {
 
     // 8. Idle switch.
     if (commands_.fallIdle()) {
+        stateChains_.reset();
         updateUiEnabled();
         updateTouchEnabled();
         if (commitStateUpdates() > 0) state_.saveGameData();

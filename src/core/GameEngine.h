@@ -18,6 +18,7 @@
 #include "core/SceneLoader.h"
 #include "core/ScenesLayer.h"
 #include "core/ScriptServices.h"
+#include "core/StateChainGuard.h"
 #include "platform/display/DisplayObjectContainer.h"
 
 namespace platform {
@@ -144,6 +145,11 @@ public:
     }
     // Applies the pending writes in request order; returns how many were pending.
     int commitStateUpdates() { return state_.commitStateUpdates(); }
+    // Whether an entity that enters a state may run its "initCb": false once its states have
+    // re-triggered each other past any honest count without the engine falling idle.
+    bool mayTriggerState(const std::string& sceneName_str, const std::string& entityName_str) {
+        return stateChains_.enter(sceneName_str, entityName_str);
+    }
 
     // The operations that scripts reach.
     // Sets a game variable to the number the text reads as (empty: 0) and saves the game
@@ -224,6 +230,7 @@ private:
     SceneLoader loader_;
     ScenesLayer scenes_;
     GameStateAccess state_;
+    StateChainGuard stateChains_;
     EngineOverlay overlay_;
     EngineBars bars_;
     ScriptServices script_;

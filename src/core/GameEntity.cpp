@@ -97,7 +97,9 @@ void GameEntity::setState(const std::string& stateName_str, bool isTrigger) {
     if (!state_xml_) return;
     prevState_ = nextState_ = UNDEFINED;
     GameUtils::setProperties(*this, state_xml_.child("initParams"));
-    if (isTrigger) triggerCallback("initCb", self());
+    if (isTrigger && GameEngine::instance()->mayTriggerState(sceneName_, name())) {
+        triggerCallback("initCb", self());
+    }
 }
 
 void GameEntity::setNextState(bool isTrigger) {

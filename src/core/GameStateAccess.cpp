@@ -85,6 +85,18 @@ std::unique_ptr<Command> GameStateAccess::makeStateWrite(
 
 void GameStateAccess::addStateCommand(std::unique_ptr<Command> command) {
     if (!command) return;
+    // A later write of the same entity replaces the pending one: the last state is what is
+    // saved, and an entity that changes state on every pass keeps one write, not one each.
+    const std::string scene = command->arg("scene");
+    const std::string entity = command->arg("entity");
+    for (auto it = _stateCommands_vec.begin(); it != _stateCommands_vec.end(); ++it) {
+        if ((*it)->commandName_str() == command->commandName_str() &&
+            (*it)->arg("scene") == scene && (*it)->arg("entity") == entity) {
+            (*it)->dispose();
+            _stateCommands_vec.erase(it);
+            break;
+        }
+    }
     command->setIndex(_stateCommandIndex++);
     _stateCommands_vec.push_back(std::move(command));
 }

@@ -54,7 +54,8 @@ public:
                                                    const std::string& entityName_str,
                                                    const std::string& stateName_str,
                                                    const std::shared_ptr<IReceiver>& receiver);
-    // Gives the write the next running number and keeps it pending.
+    // Gives the write the next running number and keeps it pending, in place of a pending
+    // write of the same scene and entity.
     void addStateCommand(std::unique_ptr<Command> command);
     // Every pending write counts down once; none is applied.
     void tickStateCommands(std::uint32_t frame);

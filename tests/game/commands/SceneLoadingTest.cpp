@@ -241,3 +241,61 @@ TEST_F(SceneLoadingTest, AnItemThatLeftTheBarIsSavedWithNoUsesAndComesBackFresh)
 
 }  // namespace
 }  // namespace commands_test
+
+namespace commands_test {
+namespace {
+
+// A lamp whose every state steps on to the next one by itself: the engine would stay busy for
+// ever.
+std::string loopXml() {
+    const std::string step =
+        "<callback name=\"initCb\"><command name=\"setNextState\" receiver=\"this\"/>"
+        "</callback>";
+    return "<scene><sprites><sprite type=\"s\"><texture atlas=\"ui\" subTexture=\"none\" "
+           "sourceRect=\"0,0,64,32\" frameSize=\"32,32\"/><anims><anim name=\"a\" frame=\"0\"/>"
+           "</anims></sprite></sprites><entities><entity name=\"lamp\"><params pos=\"0,0\"/>"
+           "<sprite type=\"s\"/><states><state name=\"on\">" +
+           step + "</state><state name=\"off\">" + step +
+           "</state></states></entity></entities></scene>";
+}
+
+TEST_F(SceneLoadingTest, PendingWritesOfOneEntityReplaceEachOther) {
+    for (int i = 0; i < 10000; ++i) {
+        engine->updateState("test/room", "box", i % 2 ? "s1" : "s2");
+    }
+    engine->updateState("test/room", "digit1", "s2");
+    EXPECT_EQ(engine->numStateCommands(), 2u);
+    engine->updateState("test/room", "box", "s3");
+    EXPECT_EQ(engine->commitStateUpdates(), 2);
+    EXPECT_EQ(std::string(engine->readState("test/room", "box").attribute("state").value()), "s3");
+}
+
+TEST_F(SceneLoadingTest, StatesThatReTriggerEachOtherAreBroken) {
+    writeScene("test/loop", loopXml());
+    pugi::xml_node scene = data.tree.child("gameState").child("scenes").append_child("scene");
+    scene.append_attribute("name") = "test/loop";
+    scene.append_child("entity").append_attribute("name") = "lamp";
+    scene.child("entity").append_attribute("state") = "on";
+    log.clear();
+
+    engine->loadScene("test/loop", "", {});
+    for (int i = 0; i < 60 && !(engine->scene() && engine->scene()->sceneName_str() == "test/loop");
+         ++i) {
+        pass();
+    }
+    ASSERT_EQ(engine->scene()->sceneName_str(), "test/loop");
+    pass(40);  // the scene is built and its initCb run
+    for (int i = 0; i < 3 * StateChainGuard::MAX_TRIGGERED_STATES && engine->isBusy(); ++i) pass();
+    EXPECT_FALSE(engine->isBusy());
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& line) {
+                                return line.rfind("GameEngine: the states of \"lamp\"", 0) == 0;
+                            }),
+              1);
+    EXPECT_EQ(engine->numStateCommands(), 0u);
+    EXPECT_EQ(std::string(engine->readState("test/loop", "lamp").attribute("state").value()),
+              entity("lamp")->stateName());
+}
+
+}  // namespace
+}  // namespace commands_test
