@@ -98,7 +98,8 @@ TEST_F(CoreEntityFixture, CallbacksAndFeedbacksFallBackToDefaultSeparately) {
     EXPECT_EQ(engine().numCommands(), before + 2);
     chest->setState("nosuch");
     EXPECT_EQ(chest->stateName(), "");
-    EXPECT_EQ(engine().numStateCommands(), writes + 2);
+    // The later write of the chest takes the place of the pending one.
+    EXPECT_EQ(engine().numStateCommands(), writes + 1);
 }
 
 TEST_F(CoreEntityFixture, NextAndPreviousStatesWrapAndFollowOneShotTargets) {
