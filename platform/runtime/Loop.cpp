@@ -4,7 +4,9 @@
 #include <thread>
 
 #include "platform/runtime/ErrorHub.h"
+#include "platform/runtime/Event.h"
 #include "platform/runtime/EventSource.h"
+#include "platform/runtime/Lifecycle.h"
 #include "platform/runtime/TaskQueue.h"
 
 namespace platform {
@@ -12,6 +14,32 @@ namespace platform {
 Loop::Loop(EventSource* source, FrameRunner frame, VirtualClock* virtualClock)
     : source_(source), frame_(std::move(frame)), virtualClock_(virtualClock) {
     if (virtualClock_) virtualOrigin_ = virtualClock_->nowMs();
+}
+
+namespace {
+constexpr int kActivateTag = 1;
+constexpr int kDeactivateTag = 2;
+}  // namespace
+
+Loop::~Loop() {
+    if (!followsLifecycle_) return;
+    Lifecycle& life = Lifecycle::instance();
+    life.removeEventListener(event_type::kActivate, EventHandler(this, kActivateTag, {}));
+    life.removeEventListener(event_type::kDeactivate, EventHandler(this, kDeactivateTag, {}));
+}
+
+void Loop::followLifecycle() {
+    Lifecycle& life = Lifecycle::instance();
+    if (!followsLifecycle_) {
+        followsLifecycle_ = true;
+        life.addEventListener(
+            event_type::kActivate,
+            EventHandler(this, kActivateTag, [this](Event&) { displayRunning_ = true; }));
+        life.addEventListener(
+            event_type::kDeactivate,
+            EventHandler(this, kDeactivateTag, [this](Event&) { displayRunning_ = false; }));
+    }
+    displayRunning_ = life.isActive();
 }
 
 void Loop::runPass() {

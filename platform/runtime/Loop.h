@@ -23,9 +23,14 @@ public:
 
     // source and virtualClock may be null (no outside events; real time). Neither is owned.
     Loop(EventSource* source, FrameRunner frame, VirtualClock* virtualClock = nullptr);
+    ~Loop();
+    Loop(const Loop&) = delete;
+    Loop& operator=(const Loop&) = delete;
 
     // The display stops while the application is inactive; tasks keep running.
     void setDisplayRunning(bool running) { displayRunning_ = running; }
+    // From now on the display runs while the Lifecycle says the application is active.
+    void followLifecycle();
     bool displayRunning() const { return displayRunning_; }
 
     void runPass();
@@ -43,6 +48,7 @@ private:
     FrameRunner frame_;
     VirtualClock* virtualClock_;
     bool displayRunning_ = true;
+    bool followsLifecycle_ = false;
     std::uint64_t frames_ = 0;
     std::uint64_t passes_ = 0;
     // Virtual time is origin + steps * kFrameMs, computed rather than summed so that it does

@@ -4,11 +4,10 @@
 
 #include <cstdlib>
 
-#include "platform/display/NativeOverlay.h"
-#include "platform/display/Painter.h"
+#include "platform/display/DisplayFrame.h"
+#include "platform/display/InputScript.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StageRenderer.h"
-#include "platform/display/TouchProcessor.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/Event.h"
@@ -16,14 +15,12 @@
 #include "platform/runtime/Lifecycle.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Loop.h"
-#include "platform/sdl/InputScript.h"
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlEventSource.h"
 #include "platform/sdl/SdlFontRasterizer.h"
 #include "platform/sdl/SdlImageDecoder.h"
 #include "platform/sdl/SdlWindow.h"
-#include "platform/tween/TweenRunner.h"
 
 namespace platform {
 
@@ -41,7 +38,7 @@ private:
     double originMs_;
 };
 
-constexpr int kLifecycleTag = 1;
+constexpr int kExitingTag = 1;
 
 std::string preferenceFolder() {
     char* path = SDL_GetPrefPath("", "adventure");
@@ -62,6 +59,7 @@ std::unique_ptr<SdlApp> SdlApp::create(const Options& options, StartHook start) 
 }
 
 bool SdlApp::setUp(StartHook start) {
+    std::unique_ptr<InputScript> script;
     if (!options_.scriptFile.empty()) {
         auto text = FileStore::readFile(options_.scriptFile);
         if (!text) {
@@ -69,12 +67,12 @@ bool SdlApp::setUp(StartHook start) {
             return false;
         }
         std::string error;
-        auto script = InputScript::parse(*text, &error);
-        if (!script) {
+        auto parsed = InputScript::parse(*text, &error);
+        if (!parsed) {
             logLine("script " + options_.scriptFile + ": " + error);
             return false;
         }
-        script_ = std::make_unique<InputScript>(std::move(*script));
+        script = std::make_unique<InputScript>(std::move(*parsed));
     }
 
     if (options_.headless) {
@@ -103,42 +101,30 @@ bool SdlApp::setUp(StartHook start) {
     audio_ = SdlAudio::open();
     if (audio_) AudioDevice::install(audio_);
 
-    stage_ = std::make_shared<Stage>();
-    touches_ = std::make_unique<TouchProcessor>(*stage_);
-    events_ = std::make_unique<SdlEventSource>(
-        window_->windowId(), [this] { return fit(); }, touches_.get());
-    renderer_ = std::make_unique<StageRenderer>(&window_->backend());
-    renderer_->setFullRedraw(options_.fullRedraw);
-    events_->setExposedHandler([this] { renderer_->invalidate(); });
+    frame_ = std::make_unique<DisplayFrame>(window_->backend());
+    frame_->setScript(std::move(script));
+    events_ = std::make_unique<SdlEventSource>(window_->windowId(), frame_->pointers());
+    frame_->renderer().setFullRedraw(options_.fullRedraw);
+    events_->setExposedHandler([this] { frame_->renderer().invalidate(); });
     loop_ = std::make_unique<Loop>(
-        events_.get(), [this] { frame(); }, monotonic_.get());
+        events_.get(), [this] { frame_->run(loop_->frameCount()); }, monotonic_.get());
 
     Lifecycle& life = Lifecycle::instance();
     life.setKeepRunningUnfocused(options_.keepRunningUnfocused);
-    for (const char* type :
-         {event_type::kActivate, event_type::kDeactivate, event_type::kExiting}) {
-        std::string name = type;
-        life.addEventListener(
-            name, EventHandler(this, kLifecycleTag, [this, name](Event&) { onLifecycle(name); }));
-    }
-    loop_->setDisplayRunning(life.isActive());
+    life.addEventListener(event_type::kExiting,
+                          EventHandler(this, kExitingTag, [this](Event&) { exiting_ = true; }));
+    loop_->followLifecycle();
 
     if (start) ErrorHub::instance().guard("start", [&] { start(*this); });
     return true;
 }
 
 SdlApp::~SdlApp() {
-    for (const char* type :
-         {event_type::kActivate, event_type::kDeactivate, event_type::kExiting}) {
-        Lifecycle::instance().removeEventListener(type, EventHandler(this, kLifecycleTag, {}));
-    }
-    if (stage_) stage_->dispose();
-    root_.reset();
+    Lifecycle::instance().removeEventListener(event_type::kExiting,
+                                              EventHandler(this, kExitingTag, {}));
     loop_.reset();
-    renderer_.reset();
     events_.reset();
-    touches_.reset();
-    stage_.reset();
+    frame_.reset();
     if (decoder_ && ImageDecoder::installed() == decoder_.get()) ImageDecoder::install(nullptr);
     if (fonts_ && FontRasterizer::installed() == fonts_.get()) FontRasterizer::install(nullptr);
     fonts_.reset();
@@ -148,61 +134,36 @@ SdlApp::~SdlApp() {
     if (monotonic_) Clocks::install(nullptr, nullptr);
 }
 
-void SdlApp::onLifecycle(const std::string& type) {
-    if (type == event_type::kActivate) {
-        loop_->setDisplayRunning(true);
-    } else if (type == event_type::kDeactivate) {
-        loop_->setDisplayRunning(false);
-    } else if (type == event_type::kExiting) {
-        exiting_ = true;
-    }
+void SdlApp::setRootFactory(std::function<std::shared_ptr<DisplayObject>()> factory) {
+    frame_->setRootFactory(std::move(factory));
+}
+
+const std::shared_ptr<DisplayObject>& SdlApp::root() const {
+    return frame_->root();
+}
+
+Stage& SdlApp::stage() {
+    return frame_->stage();
+}
+
+const std::shared_ptr<Stage>& SdlApp::stagePtr() const {
+    return frame_->stagePtr();
+}
+
+TouchProcessor& SdlApp::touches() {
+    return frame_->touches();
+}
+
+StageRenderer& SdlApp::renderer() {
+    return frame_->renderer();
 }
 
 StageFit SdlApp::fit() const {
-    return StageFit::compute(window_->pixelWidth(), window_->pixelHeight(), stage_->stageWidth(),
-                             stage_->stageHeight());
+    return frame_->fit();
 }
 
 std::uint64_t SdlApp::frameCount() const {
     return loop_->frameCount();
-}
-
-void SdlApp::frame() {
-    ErrorHub& errors = ErrorHub::instance();
-    int generation = window_->backend().contextGeneration();
-    if (generation != contextGeneration_) {
-        bool first = contextGeneration_ < 0;
-        contextGeneration_ = generation;
-        if (first && rootFactory_) {
-            errors.guard("frame", [this] {
-                root_ = rootFactory_();
-                if (!root_) return;
-                stage_->addChildAt(root_, 0);
-                stage_->dispatchEventWith(event_type::kRootCreated);
-            });
-        }
-        errors.guard("frame", [this] { stage_->dispatchEventWith(event_type::kContextCreated); });
-    }
-    if (script_) {
-        for (const InputScript::Step& s : script_->takeUpTo(loop_->frameCount())) {
-            pointerAtStage(s.phase, s.x, s.y);
-        }
-    }
-    errors.guard("touch", [] { NativeOverlay::instance().deliverQueued(); });
-    errors.guard("touch", [this] { touches_->advance(); });
-    errors.guard("frame", [this] { stage_->advanceFrame(); });
-    errors.guard("tween", [] { TweenRunner::main().advanceFrame(); });
-    errors.guard("render", [this] { render(true); });
-}
-
-void SdlApp::render(bool present) {
-    StageFit f = fit();
-    bool drawn = renderer_->render(*stage_, Matrix{f.scale, 0, 0, f.scale, f.offsetX, f.offsetY},
-                                   [](Painter& painter) {
-                                       painter.begin(Matrix{});
-                                       NativeOverlay::instance().render(painter);
-                                   });
-    if (present && drawn) window_->backend().present();
 }
 
 void SdlApp::step(int passes) {
@@ -220,18 +181,11 @@ int SdlApp::run() {
 }
 
 void SdlApp::pointerAtStage(TouchPhase phase, double x, double y) {
-    Point w = fit().toWindow({x, y});
-    events_->pointer(phase, w.x, w.y);
+    frame_->pointerAtStage(phase, x, y);
 }
 
 std::vector<std::uint8_t> SdlApp::capture() {
-    std::vector<std::uint8_t> pixels;
-    ErrorHub::instance().guard("render", [&] {
-        render(false);
-        renderer_->showAgain();  // the window's picture may be older than the last present
-        pixels = window_->backend().readPixels(0, 0, window_->pixelWidth(), window_->pixelHeight());
-    });
-    return pixels;
+    return frame_->capture();
 }
 
 bool SdlApp::screenshot(const std::string& path) {

@@ -12,9 +12,9 @@
 namespace platform {
 
 class Clock;
+class DisplayFrame;
 class DisplayObject;
 class Loop;
-class Painter;
 class SdlEventSource;
 class SdlAudio;
 class SdlFontRasterizer;
@@ -24,15 +24,12 @@ class Stage;
 class StageRenderer;
 class TouchProcessor;
 class VirtualClock;
-class InputScript;
 
 // The program on SDL, wired once for the executable and the test harness: the window and its
-// renderer, the loop, the stage with its touch processor, the native overlay, script replay
-// and screenshots. The game plugs in through the start hook, which runs once everything is
-// set up and either puts things on the stage itself or names a root factory. At the first
-// display frame the GPU context exists: the root is made, put on the stage as child 0 and
-// "rootCreated" is sent to the stage, then "context3DCreate"; after every loss of the GPU
-// context "context3DCreate" is sent again.
+// renderer, the loop and the display frame it runs (the stage with its touch processor, the
+// native overlay, script replay), and screenshots. The game plugs in through the start hook,
+// which runs once everything is set up and either puts things on the stage itself or names a
+// root factory, which the display frame calls at the first frame (see DisplayFrame).
 //
 // Headless runs use SDL's offscreen driver and a virtual clock that advances 1000/60 ms a
 // frame (the wall clock follows it from the real time at start), and the dummy audio driver.
@@ -67,11 +64,9 @@ public:
     void step(int passes);
 
     // Makes the root at the first display frame (see above); set it from the start hook.
-    void setRootFactory(std::function<std::shared_ptr<DisplayObject>()> factory) {
-        rootFactory_ = std::move(factory);
-    }
+    void setRootFactory(std::function<std::shared_ptr<DisplayObject>()> factory);
     // Null until the first display frame, or without a root factory.
-    const std::shared_ptr<DisplayObject>& root() const { return root_; }
+    const std::shared_ptr<DisplayObject>& root() const;
 
     // A pointer event at a stage position, through the same path as the device's.
     void pointerAtStage(TouchPhase phase, double x, double y);
@@ -80,9 +75,10 @@ public:
     std::vector<std::uint8_t> capture();
     bool screenshot(const std::string& path);
 
-    Stage& stage() { return *stage_; }
-    const std::shared_ptr<Stage>& stagePtr() const { return stage_; }
-    TouchProcessor& touches() { return *touches_; }
+    Stage& stage();
+    const std::shared_ptr<Stage>& stagePtr() const;
+    TouchProcessor& touches();
+    DisplayFrame& frame() { return *frame_; }
     SdlWindow& window() { return *window_; }
     SdlEventSource& events() { return *events_; }
     Loop& loop() { return *loop_; }
@@ -93,15 +89,11 @@ public:
     // Null in runs on the real clock.
     VirtualClock* virtualClock() const { return monotonic_.get(); }
     // Draws the window's picture, only what changed unless full redraws were asked for.
-    StageRenderer& renderer() { return *renderer_; }
+    StageRenderer& renderer();
 
 private:
     explicit SdlApp(const Options& options);
     bool setUp(StartHook start);
-    void frame();
-    // Draws the frame; presents it when asked and the picture changed.
-    void render(bool present);
-    void onLifecycle(const std::string& type);
 
     Options options_;
     std::unique_ptr<VirtualClock> monotonic_;
@@ -110,15 +102,9 @@ private:
     std::unique_ptr<SdlImageDecoder> decoder_;
     std::unique_ptr<SdlFontRasterizer> fonts_;
     std::shared_ptr<SdlAudio> audio_;
-    std::shared_ptr<Stage> stage_;
-    std::unique_ptr<TouchProcessor> touches_;
+    std::unique_ptr<DisplayFrame> frame_;
     std::unique_ptr<SdlEventSource> events_;
-    std::unique_ptr<StageRenderer> renderer_;
     std::unique_ptr<Loop> loop_;
-    std::unique_ptr<InputScript> script_;
-    std::function<std::shared_ptr<DisplayObject>()> rootFactory_;
-    std::shared_ptr<DisplayObject> root_;
-    int contextGeneration_ = -1;
     bool exiting_ = false;
 };
 

@@ -2,15 +2,12 @@
 
 #include <SDL2/SDL.h>
 
-#include "platform/display/NativeOverlay.h"
-#include "platform/display/TouchProcessor.h"
 #include "platform/runtime/Lifecycle.h"
 
 namespace platform {
 
-SdlEventSource::SdlEventSource(std::uint32_t windowId, std::function<StageFit()> fit,
-                               TouchProcessor* touches)
-    : windowId_(windowId), fit_(std::move(fit)), touches_(touches) {
+SdlEventSource::SdlEventSource(std::uint32_t windowId, PointerRouter& pointers)
+    : windowId_(windowId), pointers_(pointers) {
     // One stream: SDL must not turn touches into mouse events or the mouse into touches. The
     // filters in handle() drop such copies all the same, should a platform make them anyway.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -38,18 +35,20 @@ void SdlEventSource::handle(const SDL_Event& event) {
             const SDL_MouseButtonEvent& b = event.button;
             if (b.which == SDL_TOUCH_MOUSEID || b.button != SDL_BUTTON_LEFT) break;
             if (b.windowID != 0 && b.windowID != windowId_) break;
-            pointerFrom(Source::Mouse,
-                        event.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended,
-                        b.x * pixelScaleX(), b.y * pixelScaleY());
+            pointers_.pointer(
+                Source::Mouse,
+                event.type == SDL_MOUSEBUTTONDOWN ? TouchPhase::Began : TouchPhase::Ended,
+                b.x * pixelScaleX(), b.y * pixelScaleY());
             break;
         }
         case SDL_MOUSEMOTION: {
             const SDL_MouseMotionEvent& m = event.motion;
             if (m.which == SDL_TOUCH_MOUSEID) break;
             if (m.windowID != 0 && m.windowID != windowId_) break;
-            pointerFrom(Source::Mouse,
-                        source_ == Source::Mouse ? TouchPhase::Moved : TouchPhase::Hover,
-                        m.x * pixelScaleX(), m.y * pixelScaleY());
+            pointers_.pointer(
+                Source::Mouse,
+                pointers_.owner() == Source::Mouse ? TouchPhase::Moved : TouchPhase::Hover,
+                m.x * pixelScaleX(), m.y * pixelScaleY());
             break;
         }
         case SDL_FINGERDOWN:
@@ -59,9 +58,9 @@ void SdlEventSource::handle(const SDL_Event& event) {
             if (f.touchId == SDL_MOUSE_TOUCHID) break;
             if (f.windowID != 0 && f.windowID != windowId_) break;
             if (event.type == SDL_FINGERDOWN) {
-                if (source_ != Source::None) break;  // single touch: later fingers are ignored
+                if (pointers_.pressed()) break;  // single touch: later fingers are ignored
                 fingerId_ = f.fingerId;
-            } else if (source_ != Source::Finger || f.fingerId != fingerId_) {
+            } else if (pointers_.owner() != Source::Finger || f.fingerId != fingerId_) {
                 break;
             }
             int w = 0, h = 0;
@@ -71,7 +70,7 @@ void SdlEventSource::handle(const SDL_Event& event) {
             TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                                : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                             : TouchPhase::Moved;
-            pointerFrom(Source::Finger, phase, f.x * w, f.y * h);
+            pointers_.pointer(Source::Finger, phase, f.x * w, f.y * h);
             break;
         }
         default:
@@ -110,36 +109,7 @@ void SdlEventSource::windowEvent(const SDL_Event& event) {
 }
 
 void SdlEventSource::pointer(TouchPhase phase, double windowX, double windowY) {
-    pointerFrom(Source::Injected, phase, windowX, windowY);
-}
-
-void SdlEventSource::pointerFrom(Source source, TouchPhase phase, double windowX, double windowY) {
-    switch (phase) {
-        case TouchPhase::Began:
-            if (source_ != Source::None) return;
-            source_ = source;
-            overlayTookPress_ = NativeOverlay::instance().pointer(phase, windowX, windowY);
-            if (overlayTookPress_) return;
-            break;
-        case TouchPhase::Moved:
-        case TouchPhase::Ended:
-            if (source_ != source) return;
-            if (phase == TouchPhase::Ended) source_ = Source::None;
-            // A press belongs wholly to the overlay or wholly to the stage.
-            if (overlayTookPress_) {
-                NativeOverlay::instance().pointer(phase, windowX, windowY);
-                return;
-            }
-            break;
-        case TouchPhase::Hover:
-            if (source_ != Source::None) return;
-            break;
-        case TouchPhase::Stationary:
-            return;
-    }
-    if (!touches_) return;
-    Point stage = fit_ ? fit_().toStage({windowX, windowY}) : Point{windowX, windowY};
-    touches_->enqueue(phase, stage.x, stage.y);
+    pointers_.pointer(Source::Injected, phase, windowX, windowY);
 }
 
 double SdlEventSource::pixelScaleX() const {

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
-#include "platform/display/StageFit.h"
+#include "platform/display/PointerRouter.h"
 #include "platform/display/Touch.h"
 #include "platform/runtime/EventSource.h"
 
@@ -11,20 +10,16 @@ union SDL_Event;
 
 namespace platform {
 
-class TouchProcessor;
-
 // Pumps SDL's events once a pass: window focus, minimise, restore and close go to the
 // Lifecycle; mouse and finger input become one single-pointer stream. SDL's synthetic copies
 // (mouse events made from touches, touches made from the mouse) are dropped, and a second
-// finger or a mouse press during a finger touch is ignored. Each pointer event is offered to
-// the native overlay first (window pixels), else converted to stage units through the stage
-// fit and queued on the touch processor: began on press, moved while pressed, hover while not
-// pressed, ended on release.
+// finger or a mouse press during a finger touch is ignored. Pointer events go to the pointer
+// router in window pixels (which offers them to the native overlay first): began on press,
+// moved while pressed, hover while not pressed, ended on release.
 class SdlEventSource final : public EventSource {
 public:
-    // fit gives the current stage fit (the window may change size). touches may be null
-    // (events are then only offered to the overlay). Neither is owned.
-    SdlEventSource(std::uint32_t windowId, std::function<StageFit()> fit, TouchProcessor* touches);
+    // pointers is not owned.
+    SdlEventSource(std::uint32_t windowId, PointerRouter& pointers);
     ~SdlEventSource() override;
     SdlEventSource(const SdlEventSource&) = delete;
     SdlEventSource& operator=(const SdlEventSource&) = delete;
@@ -42,23 +37,19 @@ public:
 
     // Set when the window was closed or the program was asked to quit.
     bool quitRequested() const { return quitRequested_; }
-    bool pressed() const { return source_ != Source::None; }
+    bool pressed() const { return pointers_.pressed(); }
 
 private:
-    enum class Source { None, Mouse, Finger, Injected };
+    using Source = PointerRouter::Source;
 
-    void pointerFrom(Source source, TouchPhase phase, double windowX, double windowY);
     void windowEvent(const SDL_Event& event);
     // Window coordinates of SDL events to drawable pixels (they differ on high-density screens).
     double pixelScaleX() const;
     double pixelScaleY() const;
 
     std::uint32_t windowId_;
-    std::function<StageFit()> fit_;
-    TouchProcessor* touches_;
-    Source source_ = Source::None;
+    PointerRouter& pointers_;
     std::int64_t fingerId_ = 0;
-    bool overlayTookPress_ = false;
     bool quitRequested_ = false;
     std::function<void()> onExposed_;
 };

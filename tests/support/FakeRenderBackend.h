@@ -14,6 +14,8 @@ namespace testing_support {
 // A RenderBackend for tests: records every call and also rasterises the triangles into
 // in-memory targets (nearest texel, premultiplied blending as a GPU would do it), so tests can
 // check both the batching and the pixels. Header-only so any test executable can use it.
+// A counting one (counting()) keeps neither calls nor pixels: it only counts, for hosts that
+// run many frames.
 class FakeRenderBackend final : public platform::RenderBackend {
 public:
     struct DrawCall {
@@ -35,6 +37,9 @@ public:
         window_.h = outputHeight;
         window_.pixels.assign(static_cast<std::size_t>(outputWidth) * outputHeight * 4, 0);
     }
+    struct Counting {};
+    FakeRenderBackend(Counting, int outputWidth, int outputHeight)
+        : outputW_(outputWidth), outputH_(outputHeight), drawing_(false) {}
 
     platform::GpuTextureId createTexture(int w, int h, const std::uint8_t* pixels,
                                          bool renderTarget) override {
@@ -43,8 +48,10 @@ public:
         s.w = w;
         s.h = h;
         s.renderTarget = renderTarget;
-        s.pixels.assign(static_cast<std::size_t>(w) * h * 4, 0);
-        if (pixels) std::copy(pixels, pixels + s.pixels.size(), s.pixels.begin());
+        if (drawing_) {
+            s.pixels.assign(static_cast<std::size_t>(w) * h * 4, 0);
+            if (pixels) std::copy(pixels, pixels + s.pixels.size(), s.pixels.begin());
+        }
         platform::GpuTextureId id = nextId_++;
         textures_[id] = std::move(s);
         ++createCount;
@@ -52,7 +59,7 @@ public:
     }
     void updateTexture(platform::GpuTextureId id, const std::uint8_t* pixels) override {
         auto it = textures_.find(id);
-        if (it != textures_.end() && pixels) {
+        if (it != textures_.end() && pixels && drawing_) {
             std::copy(pixels, pixels + it->second.pixels.size(), it->second.pixels.begin());
         }
     }
@@ -68,13 +75,15 @@ public:
     void clearClip() override { clip_ = {0, 0, 1 << 30, 1 << 30}; }
     void clear(float r, float g, float b, float a) override {
         Surface* s = targetSurface();
-        if (!s) return;
+        if (!s || !drawing_) return;
         const std::uint8_t px[4] = {to8(r * a), to8(g * a), to8(b * a), to8(a)};
         for (std::size_t i = 0; i < s->pixels.size(); i += 4) std::copy(px, px + 4, &s->pixels[i]);
     }
     void drawTriangles(platform::GpuTextureId texture, const platform::Vertex* vertices,
                        int vertexCount, const int* indices, int indexCount,
                        platform::BlendMode mode) override {
+        ++drawCount;
+        if (!drawing_) return;
         calls.push_back({texture, std::vector<platform::Vertex>(vertices, vertices + vertexCount),
                          std::vector<int>(indices, indices + indexCount), mode, target_});
         Surface* dst = targetSurface();
@@ -88,7 +97,7 @@ public:
     std::vector<std::uint8_t> readPixels(int x, int y, int w, int h) override {
         std::vector<std::uint8_t> out;
         Surface* s = targetSurface();
-        if (!s) return out;
+        if (!s || !drawing_) return out;
         for (int row = y; row < y + h; ++row) {
             for (int col = x; col < x + w; ++col) {
                 const std::uint8_t* p =
@@ -124,10 +133,12 @@ public:
         target_ = 0;
         auto p = readPixels(x, y, 1, 1);
         target_ = keep;
+        if (p.size() < 4) return {0, 0, 0, 0};
         return {p[0], p[1], p[2], p[3]};
     }
 
     std::vector<DrawCall> calls;
+    int drawCount = 0;  // drawTriangles calls
     int createCount = 0;
     int destroyCount = 0;
     int presentCount = 0;
@@ -215,6 +226,7 @@ private:
     }
 
     int outputW_, outputH_;
+    bool drawing_ = true;
     Surface window_;
     std::map<platform::GpuTextureId, Surface> textures_;
     platform::GpuTextureId nextId_ = 1;

@@ -6,6 +6,7 @@
 
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/EventSource.h"
+#include "platform/runtime/Lifecycle.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Loop.h"
 #include "platform/runtime/TaskQueue.h"
@@ -89,6 +90,32 @@ TEST_F(LoopTest, TasksAndTimersRunWhileDisplayIsStopped) {
     loop.setDisplayRunning(true);
     loop.runPass();
     EXPECT_EQ(frames, 1);
+}
+
+TEST_F(LoopTest, DisplayFollowsTheLifecycleOnceAskedTo) {
+    Lifecycle::resetForTests();
+    int frames = 0;
+    {
+        Lifecycle::instance().minimised();  // inactive before the loop starts following
+        Loop loop(
+            nullptr, [&] { ++frames; }, &clock);
+        loop.followLifecycle();
+        loop.runPass();
+        EXPECT_EQ(frames, 0);
+        Lifecycle::instance().restored();
+        loop.runPass();
+        Lifecycle::instance().focusLost();
+        loop.runPass();
+        Lifecycle::instance().focusGained();
+        loop.runPass();
+        EXPECT_EQ(frames, 2);
+        EXPECT_EQ(loop.passCount(), 4u);
+    }
+    // A loop that is gone no longer listens.
+    Lifecycle::instance().focusLost();
+    Lifecycle::instance().focusGained();
+    EXPECT_FALSE(Lifecycle::instance().hasEventListener(event_type::kActivate));
+    Lifecycle::resetForTests();
 }
 
 TEST_F(LoopTest, ErrorsInAnyStageGoToHubAndLoopGoesOn) {

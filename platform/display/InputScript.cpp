@@ -1,4 +1,4 @@
-#include "platform/sdl/InputScript.h"
+#include "platform/display/InputScript.h"
 
 #include <algorithm>
 #include <cmath>
