@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,11 @@ struct SceneCase {
     std::string xml;
     const char* expected;  // a part of the one message expected; empty: no finding
 };
+
+// How a case reads in the test's output and name (in place of its raw bytes).
+void PrintTo(const SceneCase& c, std::ostream* out) {
+    *out << c.label << " in scene " << c.sceneName;
+}
 
 class ContentLinterScene : public testing::TestWithParam<SceneCase> {};
 
