@@ -16,20 +16,23 @@
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/TaskQueue.h"
+#include "tests/support/TestHost.h"
 
 namespace platform {
 class AssetManager;
 }
 
 // The game engine for a benchmark: on a virtual clock, with save data in memory that is never
-// written and an install folder of its own for the scene files; the log is silenced. The loop
-// is stepped by hand with pass().
+// written and an install folder of its own for the scene files; the log is silenced. pass()
+// steps the test host's loop: due tasks, then the display frame. The engine is not put on the
+// host's stage: a benchmark measures the engine's own work, not the drawing of its scene.
 class BenchEngine {
 public:
     // The install folder is a new temporary folder whose name starts with the prefix.
     explicit BenchEngine(const char* folderPrefix) {
         platform::setLogSink([](std::string_view) {});
         platform::Clocks::install(&clock_, &clock_);
+        host_ = std::make_unique<test_support::TestHost>(clock_);
         std::string pattern =
             (std::filesystem::temp_directory_path() / (std::string(folderPrefix) + "_XXXXXX"))
                 .string();
@@ -46,6 +49,7 @@ public:
     ~BenchEngine() {
         GameEngine::instance()->dispose();
         GameEngine::resetForTests();
+        host_.reset();
         platform::TaskQueue::resetForTests();
         platform::setLogSink({});
         platform::Clocks::install(nullptr, nullptr);
@@ -65,11 +69,8 @@ public:
         return engine;
     }
 
-    // One loop pass of the task queue, a 60th of a second later.
-    void pass() {
-        clock_.advance(1000.0 / 60);
-        platform::TaskQueue::main().runDue(clock_.nowMs());
-    }
+    // One loop pass; the clock moves a 60th of a second.
+    void pass() { host_->step(); }
 
     const std::filesystem::path& installDir() const { return installDir_; }
     // The game-state tree the engine reads; empty hints and scenes until replaced.
@@ -103,6 +104,7 @@ private:
     };
 
     platform::VirtualClock clock_{0};
+    std::unique_ptr<test_support::TestHost> host_;
     std::filesystem::path installDir_;
     MemoryGameData data_;
 };

@@ -9,9 +9,11 @@
 
 #include "interfaces/GameAssetsAir.h"
 #include "platform/assets/AssetManager.h"
+#include "platform/runtime/Clock.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/TaskQueue.h"
+#include "tests/support/TestHost.h"
 
 namespace {
 
@@ -20,6 +22,8 @@ namespace fs = std::filesystem;
 class GameAssetsAirTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        platform::Clocks::install(&clock, &clock);
+        host = std::make_unique<test_support::TestHost>(clock);
         dir = fs::temp_directory_path() / ("shell_assets_" + std::to_string(::getpid()) + "_" +
                                            std::to_string(std::random_device{}()));
         platform::FileStore::instance().setInstallDir(dir.string());
@@ -28,7 +32,9 @@ protected:
     void TearDown() override {
         platform::setLogSink({});
         platform::FileStore::resetForTests();
+        host.reset();
         platform::TaskQueue::resetForTests();
+        platform::Clocks::install(nullptr, nullptr);
         GameAssetsAir::resetForTests();
         fs::remove_all(dir);
     }
@@ -39,10 +45,12 @@ protected:
     void loadAll(platform::AssetManager& manager) {
         bool done = false;
         manager.loadQueue([&](double ratio) { done = ratio == 1.0; });
-        for (int pass = 0; pass < 100 && !done; ++pass) platform::TaskQueue::main().runDue(0);
+        for (int pass = 0; pass < 100 && !done; ++pass) host->step();
         ASSERT_TRUE(done);
     }
 
+    platform::VirtualClock clock{0};
+    std::unique_ptr<test_support::TestHost> host;
     fs::path dir;
     std::vector<std::string> log;
 };

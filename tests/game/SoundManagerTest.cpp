@@ -12,15 +12,15 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/TaskQueue.h"
 #include "tests/support/FakeAudioDevice.h"
+#include "tests/support/TestHost.h"
 
 namespace {
-
-constexpr double kFrameMs = 1000.0 / 60;
 
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::Clocks::install(&clock, &clock);
+        host = std::make_unique<test_support::TestHost>(clock);
         device->setDefaultLengthMs(3000);
         manager.addSound("door", platform::Sound::fromBytes("RIFF door", device));
         manager.addSound("music", platform::Sound::fromBytes("OggS music", device));
@@ -29,25 +29,22 @@ protected:
     void TearDown() override {
         platform::setLogSink({});
         manager.dispose();
+        host.reset();
         platform::TaskQueue::resetForTests();
         platform::Clocks::install(nullptr, nullptr);
         platform::AudioDevice::resetForTests();
         platform::ErrorHub::resetForTests();
         SoundManager::resetForTests();
     }
-    // Loop passes on the virtual clock.
-    void pass(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            clock.advance(kFrameMs);
-            platform::TaskQueue::main().runDue(clock.nowMs());
-        }
-    }
+    // Loop passes of the test host on the virtual clock.
+    void pass(int n = 1) { host->step(n); }
     double volumeOn(int channel) const {
         const auto* record = device->playing(channel);
         return record ? record->volume : -1;
     }
 
     platform::VirtualClock clock{0};
+    std::unique_ptr<test_support::TestHost> host;
     std::shared_ptr<platform::FakeAudioDevice> device =
         std::make_shared<platform::FakeAudioDevice>(3);
     SoundManager manager;

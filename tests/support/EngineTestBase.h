@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -23,11 +24,13 @@
 #include "platform/services/RatePrompt.h"
 #include "platform/tween/TweenRunner.h"
 #include "tests/support/FakeGameData.h"
+#include "tests/support/TestHost.h"
 
 namespace test_support {
 
 // What every engine test stands on: a virtual clock, the log lines caught, an install folder of
-// its own for scene files, save data in memory, and fresh singletons before and after.
+// its own for scene files, save data in memory, fresh singletons before and after, and the test
+// host whose loop passes run the game's one frame order (suites put the engine on its stage).
 class EngineTestBase : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,10 +42,13 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "no temporary install folder";
         installDir = pattern;
         platform::FileStore::instance().setInstallDir(installDir.string());
+        host = std::make_unique<TestHost>(clock);
     }
 
-    // Call after the suite has disposed its engine and dropped what it holds of it.
+    // Call after the suite has taken its engine off the stage, disposed it and dropped what it
+    // holds of it.
     void TearDown() override {
+        host.reset();
         resetSingletons();
         platform::setLogSink({});
         platform::Clocks::install(nullptr, nullptr);
@@ -74,6 +80,7 @@ protected:
     std::vector<std::string> logs;
     std::filesystem::path installDir;
     FakeGameData data;
+    std::unique_ptr<TestHost> host;
 };
 
 }  // namespace test_support

@@ -20,16 +20,15 @@
 #include "infra/managers/SoundManager.h"
 #include "interfaces/IGameData.h"
 #include "platform/assets/AssetManager.h"
+#include "platform/display/Stage.h"
 #include "platform/media/Sound.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
-#include "platform/runtime/TaskQueue.h"
 #include "platform/services/BackendService.h"
 #include "platform/services/RatePrompt.h"
-#include "platform/tween/TweenRunner.h"
 #include "tests/support/EngineTestBase.h"
 #include "tests/support/FakeAudioDevice.h"
 
@@ -119,9 +118,9 @@ inline constexpr const char* kInventory = R"(<scene><sprites>
     <state name="unselected"/><state name="selected"/><state name="off"/></states></entity>
 </entities></scene>)";
 
-// A started engine on a virtual clock with an in-memory save service, a fake audio device, an
-// install folder of its own with the scene files "test/room" and "test/other", and the scene
-// "test/room" shown. Every global is put back in TearDown.
+// A started engine on the test host's stage, on a virtual clock, with an in-memory save service,
+// a fake audio device, an install folder of its own with the scene files "test/room" and
+// "test/other", and the scene "test/room" shown. Every global is put back in TearDown.
 class EngineFixture : public test_support::EngineTestBase {
 protected:
     void SetUp() override {
@@ -138,30 +137,23 @@ protected:
         engine = GameEngine::instance();
         engine->setServices({&assets, &sfx, &data});
         engine->init();
+        host->stage().addChild(engine);
         loadAndShow("test/room");
         data.saves.clear();
         fired();
     }
 
     void TearDown() override {
+        engine->removeFromParent();
         engine->dispose();
         engine.reset();
         sfx.dispose();
         EngineTestBase::TearDown();
     }
 
-    // One loop pass: due tasks, then (while the engine plays) the engine's pass, then tweens.
-    void pass(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            clock.advance(1000.0 / 60);
-            platform::TaskQueue::main().runDue(clock.nowMs());
-            if (engine->isPlaying()) {
-                platform::Event frame(platform::event_type::kEnterFrame);
-                engine->enterFrameCb(frame);
-            }
-            platform::TweenRunner::main().advanceFrame();
-        }
-    }
+    // Loop passes of the host: due tasks, then the display frame (touches, the engine's pass
+    // while it plays and every other enter-frame listener, tweens, drawing).
+    void pass(int n = 1) { host->step(n); }
 
     void loadAndShow(const std::string& name) {
         engine->loadScene(name, GameEngine::TRANS_TYPE_CROSS_FADE, {"256", "192"});

@@ -16,6 +16,7 @@
 #include "infra/managers/LocaleManager.h"
 #include "interfaces/IGameData.h"
 #include "platform/assets/AssetManager.h"
+#include "platform/display/Stage.h"
 #include "platform/display/Texture.h"
 #include "platform/display/TextureAtlas.h"
 #include "platform/display/TouchEvent.h"
@@ -24,17 +25,14 @@
 #include "platform/runtime/Event.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
-#include "platform/runtime/TaskQueue.h"
-#include "platform/tween/TweenRunner.h"
 #include "tests/support/EngineTestBase.h"
 
 namespace engine_test {
 
 using test_support::FakeGameData;
 
-// A fresh engine on fake save data, with scene files in a temporary install folder. Loops are
-// stepped by hand: loop passes run the task queue, frames dispatch "enterFrame" to the engine
-// and advance the tweens.
+// A fresh engine on the test host's stage, on fake save data, with scene files in a temporary
+// install folder. Loop passes of the host run the due tasks, then the display frame.
 class CoreEngineFixture : public test_support::EngineTestBase {
 protected:
     void SetUp() override {
@@ -45,6 +43,7 @@ protected:
     }
 
     void TearDown() override {
+        engine().removeFromParent();
         engine().dispose();
         EngineTestBase::TearDown();
     }
@@ -68,6 +67,7 @@ protected:
         }
         engine().setServices({assets_.get(), nullptr, &data});
         engine().init();
+        if (!engine().parent()) host->stage().addChild(GameEngine::instance());
         engine().addEventListener(Enums::EVT_GAME_ENGINE,
                                   platform::EventHandler(this, 1, [this](platform::Event& e) {
                                       // The inventory's own open and close are not the
@@ -78,21 +78,12 @@ protected:
                                   }));
     }
 
-    // Loop passes: due tasks (loads) run, no display frame.
-    void pump(int passes = 4) {
-        for (int i = 0; i < passes; ++i) {
-            clock.advance(1000.0 / 60);
-            platform::TaskQueue::main().runDue(clock.nowMs());
-        }
-    }
+    // Loop passes for loads to arrive: the due tasks, each with its display frame.
+    void pump(int passes = 4) { host->step(passes); }
 
-    // Display frames: the engine's pass (while it plays), then the tweens.
-    void frames(int count = 1) {
-        for (int i = 0; i < count; ++i) {
-            engine().dispatchEventWith(platform::event_type::kEnterFrame);
-            platform::TweenRunner::main().advanceFrame();
-        }
-    }
+    // Loop passes counted as display frames: the due tasks, then touches, the engine's pass
+    // while it plays and every other enter-frame listener, tweens, drawing.
+    void frames(int count = 1) { host->step(count); }
 
     // Loads a scene written with writeScene and lets it arrive and finish moving in.
     void loadAndShow(const std::string& name) {

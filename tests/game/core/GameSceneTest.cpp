@@ -181,9 +181,9 @@ TEST_F(CoreSceneFixture, EachTransitionMovesTheScenesAndEndsInFrameThirty) {
         EXPECT_EQ(incoming->renderImage()->visible(), c.inSnapshot);
         EXPECT_EQ(outgoing->renderImage()->visible(), c.outSnapshot);
         EXPECT_EQ(layer->getChildIndex(incoming.get()) == 1, c.incomingOnTop);
-        for (int i = 0; i < 29; ++i) platform::TweenRunner::main().advanceFrame();
+        frames(29);
         EXPECT_EQ(incoming->movedIn + outgoing->movedOut, 0);
-        platform::TweenRunner::main().advanceFrame();
+        frames();
         EXPECT_EQ(incoming->movedIn, c.inEnds);
         EXPECT_EQ(outgoing->movedOut, c.outEnds);
         EXPECT_EQ(incoming->movedOut + outgoing->movedIn, 0);
@@ -198,14 +198,14 @@ TEST_F(CoreSceneFixture, EachTransitionMovesTheScenesAndEndsInFrameThirty) {
             expectNear(snap(*incoming), c.inEnd, "incoming end");
         }
         if (c.outEnds) expectNear(snap(*outgoing), c.outEnd, "outgoing end");
-        for (int i = 0; i < 5; ++i) platform::TweenRunner::main().advanceFrame();
+        frames(5);
         EXPECT_LE(incoming->movedIn, 1);
     }
 }
 
 TEST_F(CoreSceneFixture, ASnapshotThatNeverCallsBackIsNotLeftBlankOnReuse) {
     incoming->moveIn("crossFade", {});
-    for (int i = 0; i < 30; ++i) platform::TweenRunner::main().advanceFrame();
+    frames(30);
     // Came in with a snapshot, leaves with a transition that ends nothing for it.
     incoming->moveOut("overlayIn", {});
     EXPECT_FALSE(incoming->entitiesLayer().visible());
@@ -223,14 +223,14 @@ TEST_F(CoreSceneFixture, AmbienceIsNotDoubledByAnActivateDuringTheMoveIn) {
     incoming->moveIn("flyFromL", {});
     incoming->activate();
     EXPECT_TRUE(incoming->isAmbienceOn());
-    for (int i = 0; i < 30; ++i) platform::TweenRunner::main().advanceFrame();
+    frames(30);
     EXPECT_TRUE(incoming->isAmbienceOn());
     incoming->deactivate();
     EXPECT_FALSE(incoming->isAmbienceOn());
     // A new move removes the tweens of the last one: only one completion comes.
     outgoing->moveOut("flyFromL", {});
     outgoing->moveOut("flyFromR", {});
-    for (int i = 0; i < 30; ++i) platform::TweenRunner::main().advanceFrame();
+    frames(30);
     EXPECT_EQ(outgoing->movedOut, 1);
     EXPECT_DOUBLE_EQ(outgoing->x(), -256);
 }

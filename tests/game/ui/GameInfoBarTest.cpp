@@ -52,8 +52,7 @@ protected:
     void step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             ++frame;  // events are stamped with the number of the frame they come in
-            stage->advanceFrame();
-            platform::TweenRunner::main().advanceFrame();
+            host->step();
         }
     }
     // Steps until the bar sends "evt_infobar_hide" (at most a limit of frames).

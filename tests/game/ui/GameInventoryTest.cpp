@@ -5,9 +5,7 @@
 #include "Enums.h"
 #include "core/GameInventory.h"
 #include "platform/display/Image.h"
-#include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
-#include "platform/display/TouchProcessor.h"
 
 namespace {
 
@@ -37,18 +35,10 @@ protected:
         for (const char* name : {"_ui_inventory_shift", "_ui_inventory_item_select"}) {
             sfx.addSound(name, platform::Sound::fromBytes(std::string("RIFF ") + name, device));
         }
-        stage = std::make_shared<platform::Stage>();
-        stage->addChild(engine);
-        touches = std::make_unique<platform::TouchProcessor>(*stage);
         engine->addEventListener(Enums::EVT_GAME_ENGINE,
                                  platform::EventHandler(this, 7, [this](platform::Event& e) {
                                      announced.push_back(e.dataText());
                                  }));
-    }
-    void TearDown() override {
-        touches.reset();
-        engine->removeFromParent();
-        EngineFixture::TearDown();
     }
 
     // Rebuilds the bar from a saved "_inventory" node listing the held items and their uses.
@@ -77,9 +67,8 @@ protected:
     // A tap at strip coordinates (x 0..408 from its left edge, y 0..40 from its top).
     void tapStrip(const GameInventory& inv, double x, double y = 20) {
         platform::Point p = inv.touch_quad()->localToGlobal({x, y});
-        touches->enqueue(platform::TouchPhase::Began, p.x, p.y);
-        touches->enqueue(platform::TouchPhase::Ended, p.x, p.y);
-        touches->advance();
+        host->pointer(platform::TouchPhase::Began, p.x, p.y);
+        host->pointer(platform::TouchPhase::Ended, p.x, p.y);
         pass();
     }
     // The name of every sound played since the last call.
@@ -96,8 +85,6 @@ protected:
 
     pugi::xml_document inventory_xml;
     pugi::xml_document saved_xml;
-    std::shared_ptr<platform::Stage> stage;
-    std::unique_ptr<platform::TouchProcessor> touches;
     std::vector<std::string> announced;
     std::size_t seenPlays = 0;
 };
