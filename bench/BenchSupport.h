@@ -48,7 +48,9 @@ inline SideTimes runInterleaved(int argc, char** argv, std::string marker,
                                 Clock clock = Clock::Cpu) {
     class SideReporter : public benchmark::ConsoleReporter {
     public:
-        SideReporter(std::string marker, Clock clock) : marker_(std::move(marker)), clock_(clock) {}
+        // Without colours: their escape codes would also lead the figure line printed after.
+        SideReporter(std::string marker, Clock clock)
+            : ConsoleReporter(OO_Tabular), marker_(std::move(marker)), clock_(clock) {}
         void ReportRuns(const std::vector<Run>& runs) override {
             for (const Run& run : runs) {
                 if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
