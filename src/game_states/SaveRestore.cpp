@@ -55,8 +55,15 @@ void SaveRestore::restoreGameData(platform::AssetManager& assetManager,
     if (isResetNeeded(vars, appVersion_str)) {
         data.resetGameVars(appVersion);
         data.resetGameState(appVersion);
-    } else if (!data.gameState_xml().document_element()) {
-        // A saved game without a readable tree: the screens that read it need one.
+    } else if (data.gameVarsDamaged() || data.gameStateDamaged() ||
+               !data.gameState_xml().document_element()) {
+        // The progress is the tree and the "perSession" half together: when either cannot be
+        // read whole, both start again, so they never disagree (an item held by the player
+        // and still in its place). The settings of a readable "perInstall" are kept.
+        platform::logLine(
+            "SaveRestore: the saved progress cannot be read whole; it starts again, the settings "
+            "are kept");
+        data.resetGameVars();
         data.resetGameState(appVersion);
     }
     if (remoteConfig) {

@@ -214,12 +214,15 @@ TEST_F(BootTest, AnOlderSaveIsResetKeepingVolumesAndLanguage) {
     EXPECT_STRNE(tree.child("gameState").child("scenes").attribute("currentScene").value(), "x/y");
 }
 
-TEST_F(BootTest, ACurrentSaveIsKeptAndAMissingTreeIsRestored) {
+TEST_F(BootTest, ACurrentSaveIsKeptAndAMissingTreeRestartsTheProgressKeepingTheSettings) {
     writeSave(GameDataAir::GAME_VARS_FILE,
-              R"({"perInstall":{"game_var_version":"1.0","game_var_sfx_volume":"loud"},)"
-              R"("perSession":{"game_var_is_map_picked_up":1}})");
+              R"({"perInstall":{"game_var_version":"1.0","game_var_sfx_volume":"loud",)"
+              R"("game_var_music_volume":1.5},"perSession":{"game_var_is_map_picked_up":1}})");
     bootToPrompt();
-    EXPECT_EQ(GameVars::instance().getNumber(Enums::GAME_VAR_IS_MAP_PICKED_UP), 1);
+    // Without its tree the progress of the variables would disagree with the shipped tree.
+    EXPECT_EQ(GameVars::instance().getNumber(Enums::GAME_VAR_IS_MAP_PICKED_UP), 0);
+    EXPECT_EQ(GameVars::instance().getText(Enums::GAME_VAR_VERSION), "1.0");
+    EXPECT_EQ(Main::instance()->musicManager()->masterVolume(), 1.5);
     // Not a number: the shipped default.
     EXPECT_EQ(Main::instance()->sfxManager()->masterVolume(), 0.8);
     auto& tree = InterfaceFactory::instance().getGameData().gameState_xml();

@@ -32,13 +32,15 @@ class ScreensFixture : public ::testing::Test {
 protected:
     void SetUp() override { startHarness({}); }
 
-    void startHarness(const std::string& dataDir) {
+    // An empty saveDir: a fresh temporary save folder.
+    void startHarness(const std::string& dataDir, const std::string& saveDir = {}) {
         log.clear();
         requestMs = -1;
         assetsReallyLoaded = false;
         reportAssets = nullptr;
         test_support::Harness::Options options;
         if (!dataDir.empty()) options.dataDir = dataDir;
+        options.saveDir = saveDir;
         options.start = [this](platform::SdlApp& app) {
             platform::setLogSink([this](std::string_view line) {
                 log.emplace_back(line);
