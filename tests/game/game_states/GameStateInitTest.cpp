@@ -1,9 +1,12 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <random>
+#include <string>
 
 #include "Enums.h"
 #include "game_states/GameStateInit.h"
@@ -268,7 +271,9 @@ TEST_F(BootTest, AMissingConfigurationFileStopsTheBoot) {
     for (const char* file : {"gameConfig.json", "gameVars.json", "gameState.xml"}) {
         SCOPED_TRACE(file);
         TearDown();
-        const auto dir = std::filesystem::temp_directory_path() / "screens-boot-data";
+        // A folder of this process: runs side by side must not share it.
+        const auto dir = std::filesystem::temp_directory_path() /
+                         ("screens-boot-data-" + std::to_string(getpid()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
         std::filesystem::copy(std::string(ADVENTURE_SOURCE_DATA) + "/game_data", dir / "game_data",
