@@ -145,7 +145,8 @@ DisplayObject* DisplayObjectContainer::hitTest(Point local) {
     for (int i = numChildren() - 1; i >= 0; --i) {
         DisplayObject* child = children_[static_cast<std::size_t>(i)].get();
         Matrix m = child->transformationMatrix();
-        if (!m.isFinite()) continue;
+        // A child squashed to no width or height covers nothing (and has no inverse).
+        if (!m.isFinite() || m.a * m.d - m.b * m.c == 0) continue;
         if (DisplayObject* hit = child->hitTest(m.inverted().apply(local))) return hit;
     }
     return nullptr;

@@ -231,6 +231,24 @@ TEST_F(DisplayTreeTest, NonFiniteTransformsAreNeitherHitNorCountedInBounds) {
     EXPECT_FALSE(bad->hasVisibleArea());
 }
 
+TEST_F(DisplayTreeTest, AChildScaledToNothingTakesNoTouches) {
+    auto group = std::make_shared<Sprite>();
+    auto under = std::make_shared<Quad>(100, 100);
+    auto flat = std::make_shared<Quad>(10, 10);
+    group->addChild(under);
+    group->addChild(flat);
+    // A bar's fill at value 0: no width, anywhere it is put.
+    flat->setX(50);
+    flat->setWidth(0);
+    EXPECT_EQ(group->hitTest({80, 80}), under.get());
+    EXPECT_EQ(group->hitTest({50, 5}), under.get());
+    flat->setWidth(10);
+    flat->setScaleY(0);
+    EXPECT_EQ(group->hitTest({55, 5}), under.get());
+    flat->setScaleY(1);
+    EXPECT_EQ(group->hitTest({55, 5}), flat.get());
+}
+
 TEST_F(DisplayTreeTest, ObjectDisposedInsideItsOwnHandlerStaysAliveForTheCall) {
     auto q = std::make_shared<Quad>(1, 1);
     stage->addChild(q);
