@@ -57,7 +57,7 @@ TEST_F(ScreensTest, MenuTransitionsFollowTheOtherScreen) {
         double outY;  // where the outgoing screen goes
     } steps[] = {
         {"settings", SETTINGS_X, CORNER_Y, 384, -384},
-        {"back from settings", 100, 100, -384, 384},
+        {"back from settings", HOME_X, CORNER_Y, -384, 384},
         {"info", INFO_X, CORNER_Y, -384, 384},
         {"back from info", 100, 100, 384, -384},
     };
