@@ -1,14 +1,46 @@
 #pragma once
 
-#include "game_states/GameStateReturning.h"
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game_states/GameStateScreen.h"
+#include "infra/uiStar/IUiEventHandler.h"
+
+class SoundManager;
+
+namespace platform {
+class Event;
+class TextField;
+}  // namespace platform
 
 namespace game_states {
 
-// For now only its background; a tap goes back to the menu.
-class GameStateInfo : public GameStateReturning {
-protected:
-    const char* backgroundAtlas() const override { return "bck_info"; }
-    double offStageY() const override { return -384; }
+// The info screen: over its background, one small half-transparent line at the bottom with the
+// application's name and version, and a home button back to the menu. It comes down from above
+// and goes back up.
+class GameStateInfo : public GameStateScreen, public IUiEventHandler {
+public:
+    static constexpr int BTN_HOME = 0;
+
+    void init(GameStateMachine* gameStateMachine) override;
+    void dispose() override;
+    void moveIn(const std::optional<std::string>& oldStateName_str) override;
+    void moveOut(const std::string& newStateName_str) override;
+
+    // The handler that the component XML names; the event's target is the released button.
+    void btnClickCb(platform::Event& event);
+    std::optional<platform::EventHandler> getUiHandler(std::string_view handlerName) override;
+
+    platform::TextField* info_txt() const { return _info_txt.get(); }
+
+private:
+    void writeComponents(double sf, double px, double py);
+
+    std::shared_ptr<platform::TextField> _info_txt;
+    SoundManager* _sfxManager = nullptr;
+    SoundManager* _musicManager = nullptr;
 };
 
 }  // namespace game_states

@@ -59,7 +59,7 @@ TEST_F(ScreensTest, MenuTransitionsFollowTheOtherScreen) {
         {"settings", SETTINGS_X, CORNER_Y, 384, -384},
         {"back from settings", HOME_X, CORNER_Y, -384, 384},
         {"info", INFO_X, CORNER_Y, -384, 384},
-        {"back from info", 100, 100, 384, -384},
+        {"back from info", HOME_X, CORNER_Y, 384, -384},
     };
     const bool toSettings[] = {true, false, false, false};
     const bool toInfo[] = {false, false, true, false};
