@@ -6,6 +6,7 @@
 #include "GameUtils.h"
 #include "Main.h"
 #include "game_states/GameStateMenu.h"
+#include "game_states/GameStateSettingsAdmin.h"
 #include "game_states/SaveRestore.h"
 #include "game_states/ScreenTransitions.h"
 #include "game_states/game_state_map/HintWalk.h"
@@ -61,6 +62,14 @@ std::vector<std::string> configuredLanguages() {
 }
 
 }  // namespace
+
+bool GameStateSettings::hasAdminButton() {
+#ifdef ADVENTURE_DEVELOPER_BUILD
+    return true;
+#else
+    return false;
+#endif
+}
 
 double GameStateSettings::calcGameProgress(const pugi::xml_node& gameState_xml) {
     const pugi::xml_node hints = gameState_xml.child("hints");
@@ -139,6 +148,22 @@ void GameStateSettings::writeComponents(double sf, double px, double py) {
                                            {"y", num(cornerY)},
                                            {"align_str", "align_center"},
                                            {"event", "triggered:btnClickCb"}});
+    // The developer screen lets anyone switch the advertising network: only developer builds
+    // offer its button.
+    if (hasAdminButton()) {
+        UiConfigurator::appendComponent(root, {{"type", "UiButton"},
+                                               {"name", "admin_btn"},
+                                               {"id", num(BTN_ADMIN)},
+                                               {"skinPartNames_vec", "sml_btn,admin_icon"},
+                                               {"scaleFactor", scale},
+                                               {"isHoverable", "false"},
+                                               {"width", "48"},
+                                               {"height", "48"},
+                                               {"x", num(STATE_W - px / 2 - 72)},
+                                               {"y", num(cornerY)},
+                                               {"align_str", "align_center"},
+                                               {"event", "triggered:btnClickCb"}});
+    }
     struct Slider {
         const char* name;
         int id;
@@ -315,6 +340,8 @@ void GameStateSettings::btnClickCb(platform::Event& event) {
         }
     } else if (id == BTN_HOME) {
         leaveFor<GameStateMenu>();
+    } else if (id == BTN_ADMIN) {
+        leaveFor<GameStateSettingsAdmin>();
     } else if (id >= LANG_ID_FIRST && id < LANG_ID_END) {
         setLanguageType(id - LANG_ID_FIRST);
     }
@@ -379,6 +406,9 @@ void GameStateSettings::moveIn(const std::optional<std::string>& oldStateName_st
     if (old == GameUtils::getClassName<GameStateMenu>()) {
         setY(STATE_H);
         ScreenTransitions::slideY(self, 0, TRANSITION_FRAMES);
+    } else if (old == GameUtils::getClassName<GameStateSettingsAdmin>()) {
+        setY(-STATE_H);
+        ScreenTransitions::slideY(self, 0, TRANSITION_FRAMES);
     } else {
         setAlpha(0);
         ScreenTransitions::fade(self, 1, TRANSITION_FRAMES);
@@ -393,6 +423,8 @@ void GameStateSettings::moveOut(const std::string& newStateName_str) {
     auto self = shared_from_this();
     if (newStateName_str == GameUtils::getClassName<GameStateMenu>()) {
         ScreenTransitions::slideY(self, STATE_H, TRANSITION_FRAMES, report);
+    } else if (newStateName_str == GameUtils::getClassName<GameStateSettingsAdmin>()) {
+        ScreenTransitions::slideY(self, -STATE_H, TRANSITION_FRAMES, report);
     } else {
         ScreenTransitions::fade(self, 0, TRANSITION_FRAMES, report);
     }

@@ -26,11 +26,13 @@ namespace game_states {
 // configured language, and a reset of the whole game in two presses: the first counts a
 // progress bar down from the share of the game solved, a second before the end cancels, and
 // when the count-down ends the game variables and the game-state tree are reset and saved.
-// The home button goes back to the menu.
+// The home button goes back to the menu; a developer build adds a button that opens the
+// developer settings screen.
 class GameStateSettings : public GameStateScreen, public IUiEventHandler {
 public:
     static constexpr int BTN_RESET = 0;
     static constexpr int BTN_HOME = 1;
+    static constexpr int BTN_ADMIN = 2;
     static constexpr int SLDR_SFX = 0;
     static constexpr int SLDR_MUSIC = 1;
     // The language buttons take the ids from 10 on; only 10 to 19 switch the language.
@@ -44,6 +46,8 @@ public:
     static constexpr int RESET_FRAMES_SOLVED = 240;
     static constexpr int CANCEL_FRAMES = 30;
 
+    // Whether this build offers the button to the developer settings screen.
+    static bool hasAdminButton();
     // The share of the hints below the tree's first "hints" element that the walk no longer
     // lists, 0 to 1; 0 when there are no hints.
     static double calcGameProgress(const pugi::xml_node& gameState_xml);

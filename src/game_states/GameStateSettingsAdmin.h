@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game_states/GameStateScreen.h"
+#include "infra/uiStar/IUiEventHandler.h"
+
+class SoundManager;
+
+namespace platform {
+class Event;
+class Quad;
+class TextField;
+}  // namespace platform
+
+namespace game_states {
+
+// The developer settings screen behind the settings screen: one toggle per advertising network
+// to switch the primary network at run time, and a dump of the application's name and version,
+// the play time and every saved game variable. It comes in from below and goes back down.
+class GameStateSettingsAdmin : public GameStateScreen, public IUiEventHandler {
+public:
+    static constexpr int BTN_SETTINGS = 0;
+    static constexpr int BTN_DELETE = 2;
+    // A network toggle's id is this plus the network's bit.
+    static constexpr int ADS_ID_FIRST = 10;
+
+    // One line per key of the half, "\n" before each: the key without a leading "game_var_",
+    // " = " and the value as text (null "null"), in descending order of the lines.
+    static std::string printVarsSorted(const nlohmann::json& vars_obj);
+
+    void init(GameStateMachine* gameStateMachine) override;
+    void dispose() override;
+    void moveIn(const std::optional<std::string>& oldStateName_str) override;
+    void moveOut(const std::string& newStateName_str) override;
+
+    // The handler that the component XML names; the event's target is the released button.
+    void btnClickCb(platform::Event& event);
+    std::optional<platform::EventHandler> getUiHandler(std::string_view handlerName) override;
+
+    platform::TextField* info_txt() const { return _info_txt.get(); }
+
+private:
+    void writeComponents(double sf, double px, double py);
+    void addDividers();
+    // Selects the network's toggle and stores its bit; with isSetUp, also sets that network's
+    // provider up and has it load an interstitial.
+    void setAdsType(int adsType, bool isSetUp = true);
+    void toggleGroup(int firstId, int selectedIndex);
+    void printInfo();
+
+    std::shared_ptr<platform::TextField> _info_txt;
+    std::shared_ptr<platform::Quad> _left_quad;
+    std::shared_ptr<platform::Quad> _right_quad;
+    SoundManager* _sfxManager = nullptr;
+    SoundManager* _musicManager = nullptr;
+};
+
+}  // namespace game_states
