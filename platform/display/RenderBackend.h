@@ -47,6 +47,9 @@ public:
     virtual std::vector<std::uint8_t> readPixels(int x, int y, int w, int h) = 0;
     // Shows the window's frame.
     virtual void present() = 0;
+    // Whether the window's pixels are still there, as they were, after a present (the window
+    // can then serve as the kept picture of what changed).
+    virtual bool windowKeepsPicture() const = 0;
 
     // Size of the window's drawable area in pixels.
     virtual int outputWidth() const = 0;

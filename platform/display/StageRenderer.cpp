@@ -77,8 +77,20 @@ bool StageRenderer::render(Stage& stage, const Matrix& base,
     if (drawOnTop) drawOnTop(painter_);
     painter_.setRecording(nullptr);
 
-    bool whole = ensureTarget(width, height) || invalidated_ || stage.color() != lastColor_;
-    if (target_ == 0) {
+    const bool inWindow = backend_->windowKeepsPicture();
+    bool whole = invalidated_ || stage.color() != lastColor_;
+    if (inWindow) {
+        // The window itself keeps the picture: no target, nothing to copy.
+        dropTarget();
+        whole = whole || width != windowWidth_ || height != windowHeight_ ||
+                backend_->contextGeneration() != windowGeneration_;
+        windowWidth_ = width;
+        windowHeight_ = height;
+        windowGeneration_ = backend_->contextGeneration();
+    } else {
+        whole = ensureTarget(width, height) || whole;
+    }
+    if (!inWindow && target_ == 0) {
         // No target to keep the picture in: draw straight into the window.
         painter_.renderStage(stage, base);
         if (drawOnTop) drawOnTop(painter_);
@@ -97,7 +109,7 @@ bool StageRenderer::render(Stage& stage, const Matrix& base,
         whole = region_.area() > kWholeShare * width * height;
     }
 
-    backend_->setTarget(target_);
+    backend_->setTarget(inWindow ? 0 : target_);
     const std::uint32_t color = stage.color();
     if (whole) {
         backend_->clear(((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
@@ -115,7 +127,7 @@ bool StageRenderer::render(Stage& stage, const Matrix& base,
         }
         backend_->clearClip();
     }
-    showTarget();
+    if (!inWindow) showTarget();
     std::swap(previous_, current_);
     lastColor_ = color;
     invalidated_ = false;

@@ -15,11 +15,12 @@ class Stage;
 // Draws the window's picture of the stage, and what is drawn over it, drawing only what
 // changed. Every frame the display tree is turned into a display list (no drawing); compared
 // with the last frame's list it gives the pixels that changed. When none did, nothing is drawn
-// and the window is not presented: it keeps its last picture. Otherwise the picture, kept in a
-// target texture the size of the window, is cleared and drawn again inside each changed
-// rectangle (clipped, with only the quads that meet it), or whole when most of it changed, and
-// then shown in the window. A new target (first frame, a new window size, a lost context), a
-// new stage colour or invalidate() draws the whole picture.
+// and the window is not presented: it keeps its last picture. Otherwise the kept picture is
+// cleared and drawn again inside each changed rectangle (clipped, with only the quads that meet
+// it), or whole when most of it changed. The picture is kept in the window itself when the
+// backend's window keeps its pixels through a present; otherwise in a target texture the size
+// of the window, which is then shown in the window. A new kept picture (first frame, a new
+// window size, a lost context), a new stage colour or invalidate() draws the whole picture.
 //
 // With full redraws on, every frame is drawn whole straight into the window and presented.
 // Does not own the backend.
@@ -50,7 +51,8 @@ public:
     // starts its own painter.begin) over it. Returns stats().drawn.
     bool render(Stage& stage, const Matrix& base, const std::function<void(Painter&)>& drawOnTop);
     // Puts the kept picture into the window again, without drawing anything (for reading the
-    // window's pixels after a frame that drew nothing). Nothing with full redraws on.
+    // window's pixels after a frame that drew nothing). Nothing with full redraws on, or when
+    // the window keeps the picture itself.
     void showAgain();
 
     const FrameStats& stats() const { return stats_; }
@@ -74,6 +76,9 @@ private:
     int targetWidth_ = 0;
     int targetHeight_ = 0;
     int targetGeneration_ = -1;
+    int windowWidth_ = 0;  // of the picture kept in the window
+    int windowHeight_ = 0;
+    int windowGeneration_ = -1;
     std::uint32_t lastColor_ = 0;
     FrameStats stats_;
     std::vector<Vertex> vertices_;

@@ -60,6 +60,25 @@ int nextGeneration = 0;
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer)
     : renderer_(renderer), generation_(nextGeneration++) {
     SDL_AddEventWatch(&SdlRenderBackend::eventWatch, this);
+    keepsPicture_ = probeKeepsPicture();
+}
+
+bool SdlRenderBackend::probeKeepsPicture() {
+    // A window whose presents swap between buffers shows the older colour (or anything) after
+    // the second present; one whose picture stays shows the newer one. The colours are one step
+    // above black, so nobody sees them.
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 1, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    SDL_SetRenderDrawColor(renderer_, 0, 1, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    std::uint8_t px[4] = {9, 9, 9, 9};
+    SDL_Rect rect{0, 0, 1, 1};
+    if (SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGBA32, px, 4) != 0) return false;
+    return px[0] == 0 && px[1] == 1 && px[2] == 0;
 }
 
 SdlRenderBackend::~SdlRenderBackend() {

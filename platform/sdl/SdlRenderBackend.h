@@ -33,6 +33,9 @@ public:
                        const int* indices, int indexCount, BlendMode mode) override;
     std::vector<std::uint8_t> readPixels(int x, int y, int w, int h) override;
     void present() override;
+    // Found once when the backend is made: two presents of two nearly black colours, then the
+    // window read back.
+    bool windowKeepsPicture() const override { return keepsPicture_; }
     int outputWidth() const override;
     int outputHeight() const override;
     int contextGeneration() const override { return generation_; }
@@ -51,12 +54,14 @@ private:
     };
     static int eventWatch(void* self, SDL_Event* event);
     void loseContext();
+    bool probeKeepsPicture();
 
     SDL_Renderer* renderer_;
     std::unordered_map<GpuTextureId, Entry> textures_;
     GpuTextureId target_ = 0;
     int generation_;
     int drawCalls_ = 0;
+    bool keepsPicture_ = false;
     std::vector<float> clampedUv_;
 };
 

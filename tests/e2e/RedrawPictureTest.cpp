@@ -36,7 +36,8 @@ const std::vector<Tap> kTaps = {{300, 256, 192}, {450, 256, 192}, {800, 436, 236
 constexpr int kLastFrame = 1300;
 constexpr int kEvery = 10;  // frames between two comparisons
 
-// Drawing into the kept target and drawing straight into the window rasterise the same quads
+// Where the window does not keep its picture through a present, the picture is kept in a
+// target texture. Drawing into it and drawing straight into the window rasterise the same quads
 // upside down to each other (the renderer draws into texture targets flipped), which moves the
 // sampling of filtered textures at quad edges by a rounding: a few units of one channel, along
 // the edges of text and art. Everything else must match exactly.
@@ -130,6 +131,14 @@ TEST_F(RedrawPictureTest, ChangedPartDrawingShowsTheSamePixelsAsFullRedraws) {
         std::vector<std::uint8_t> shown = app.capture();
         ASSERT_EQ(shown.size(), std::size_t(w) * h * 4);
 
+        if (backend().windowKeepsPicture()) {
+            // The picture is kept in the window itself: drawn the same way up as a full
+            // redraw, so every pixel must match (and the window is left as it was).
+            Difference exact = compare(shown, fullRedraw());
+            ASSERT_EQ(exact.bytes, 0u) << "first at " << exact.first % w << "," << exact.first / w;
+            ++compared;
+            continue;
+        }
         Difference exact = compare(shown, wholeTarget());
         ASSERT_EQ(exact.bytes, 0u) << "first at " << exact.first % w << "," << exact.first / w;
 

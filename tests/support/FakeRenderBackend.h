@@ -113,6 +113,7 @@ public:
         return out;
     }
     void present() override { ++presentCount; }
+    bool windowKeepsPicture() const override { return keepsPicture; }
     int outputWidth() const override { return outputW_; }
     int outputHeight() const override { return outputH_; }
     int contextGeneration() const override { return generation_; }
@@ -143,6 +144,7 @@ public:
     int destroyCount = 0;
     int presentCount = 0;
     bool failCreates = false;
+    bool keepsPicture = false;  // whether the window serves as the kept picture
 
 private:
     static std::uint8_t to8(double v) {

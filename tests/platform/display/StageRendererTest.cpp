@@ -24,9 +24,13 @@ std::shared_ptr<Texture> solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, s
     return Texture::fromPixels(size, size, px);
 }
 
-class StageRendererTest : public ::testing::Test {
+// Run with the picture kept in a target texture, and kept in a window that keeps its pixels.
+class StageRendererTest : public ::testing::TestWithParam<bool> {
 protected:
-    StageRendererTest() { RenderContext::setBackend(&gpu); }
+    StageRendererTest() {
+        gpu.keepsPicture = GetParam();
+        RenderContext::setBackend(&gpu);
+    }
     ~StageRendererTest() override { RenderContext::setBackend(nullptr); }
 
     // A frame as the window shows it.
@@ -74,7 +78,7 @@ protected:
     Matrix base{};
 };
 
-TEST_F(StageRendererTest, AFrameInWhichNothingChangedDrawsAndPresentsNothing) {
+TEST_P(StageRendererTest, AFrameInWhichNothingChangedDrawsAndPresentsNothing) {
     add(solid(255, 0, 0, 255), 4, 4);
     EXPECT_TRUE(frame());
     EXPECT_TRUE(renderer.stats().whole);
@@ -89,7 +93,7 @@ TEST_F(StageRendererTest, AFrameInWhichNothingChangedDrawsAndPresentsNothing) {
     EXPECT_FALSE(frame());
 }
 
-TEST_F(StageRendererTest, OnlyTheChangedRectanglesAreDrawnAgainAndThePictureIsTheSame) {
+TEST_P(StageRendererTest, OnlyTheChangedRectanglesAreDrawnAgainAndThePictureIsTheSame) {
     stage->setColor(0x203040);
     auto back = add(solid(0, 0, 255, 255, 64), 0, 0);
     back->setAlpha(0.5);
@@ -109,6 +113,12 @@ TEST_F(StageRendererTest, OnlyTheChangedRectanglesAreDrawnAgainAndThePictureIsTh
     EXPECT_FALSE(renderer.stats().whole);
     EXPECT_GT(renderer.stats().rects, 0);
     EXPECT_LT(renderer.stats().pixels, 64 * 64 / 2);
+    // Drawn in the window, or in the target and then shown in the window with one last call.
+    red->setX(21);
+    ASSERT_TRUE(frame());
+    for (std::size_t i = 0; i < gpu.calls.size(); ++i) {
+        EXPECT_EQ(gpu.calls[i].target == 0, GetParam() || i + 1 == gpu.calls.size()) << i;
+    }
 
     green->setAlpha(0.25);
     expectSameAsWhole("faded");
@@ -138,7 +148,7 @@ TEST_F(StageRendererTest, OnlyTheChangedRectanglesAreDrawnAgainAndThePictureIsTh
     EXPECT_TRUE(renderer.stats().whole);
 }
 
-TEST_F(StageRendererTest, WhatCannotBeSeenNeverReachesTheBackend) {
+TEST_P(StageRendererTest, WhatCannotBeSeenNeverReachesTheBackend) {
     add(solid(255, 255, 255, 255), 10, 10);
     auto hidden = add(solid(255, 0, 0, 255), 10, 10);
     hidden->setVisible(false);
@@ -160,7 +170,7 @@ TEST_F(StageRendererTest, WhatCannotBeSeenNeverReachesTheBackend) {
     EXPECT_EQ(callsWith(far->texture()->root()->gpuId()), 1);
 }
 
-TEST_F(StageRendererTest, MostOfTheWindowChangedDrawsItWhole) {
+TEST_P(StageRendererTest, MostOfTheWindowChangedDrawsItWhole) {
     auto back = add(solid(0, 0, 255, 255, 64), 0, 0);
     ASSERT_TRUE(frame());
     back->setX(1);
@@ -169,7 +179,7 @@ TEST_F(StageRendererTest, MostOfTheWindowChangedDrawsItWhole) {
     EXPECT_EQ(renderer.stats().rects, 0);
 }
 
-TEST_F(StageRendererTest, ALostContextOrAnInvalidationDrawsTheWholePictureAgain) {
+TEST_P(StageRendererTest, ALostContextOrAnInvalidationDrawsTheWholePictureAgain) {
     add(solid(255, 0, 0, 255), 4, 4);
     ASSERT_TRUE(frame());
     renderer.invalidate();
@@ -182,7 +192,7 @@ TEST_F(StageRendererTest, ALostContextOrAnInvalidationDrawsTheWholePictureAgain)
     EXPECT_EQ(gpu.windowPixel(5, 5), (std::array<int, 4>{255, 0, 0, 255}));
 }
 
-TEST_F(StageRendererTest, FullRedrawsDrawAndPresentEveryFrameStraightIntoTheWindow) {
+TEST_P(StageRendererTest, FullRedrawsDrawAndPresentEveryFrameStraightIntoTheWindow) {
     add(solid(255, 0, 0, 255), 4, 4);
     renderer.setFullRedraw(true);
     for (int i = 0; i < 3; ++i) {
@@ -193,5 +203,10 @@ TEST_F(StageRendererTest, FullRedrawsDrawAndPresentEveryFrameStraightIntoTheWind
     EXPECT_EQ(gpu.presentCount, 3);
     EXPECT_EQ(gpu.windowPixel(5, 5), (std::array<int, 4>{255, 0, 0, 255}));
 }
+
+INSTANTIATE_TEST_SUITE_P(KeptPicture, StageRendererTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "InTheWindow" : "InATarget";
+                         });
 
 }  // namespace
