@@ -245,6 +245,12 @@ std::vector<std::uint8_t> SdlRenderBackend::readPixels(int x, int y, int w, int 
 
 void SdlRenderBackend::present() {
     SDL_RenderPresent(renderer_);
+    if (waitEvery_ > 0 && ++presents_ % waitEvery_ == 0) {
+        // Reading a pixel back waits until everything drawn so far is done.
+        std::uint8_t px[4];
+        SDL_Rect rect{0, 0, 1, 1};
+        SDL_RenderReadPixels(renderer_, &rect, SDL_PIXELFORMAT_RGBA32, px, 4);
+    }
     drawCalls_ = 0;
 }
 

@@ -43,6 +43,10 @@ public:
     // The SDL texture behind an id, or null (for direct drawing in benchmarks).
     SDL_Texture* sdlTexture(GpuTextureId id) const;
     SDL_Renderer* renderer() const { return renderer_; }
+    // Waits for the GPU to finish every `presents` presents (0: never). A run that no display
+    // paces (headless) would otherwise queue drawing far ahead of the GPU, and the memory the
+    // queued frames hold grows with it.
+    void setWaitEvery(int presents) { waitEvery_ = presents; }
     // Number of geometry calls since the last present (draw-call counting for batching checks).
     int drawCallsThisFrame() const { return drawCalls_; }
 
@@ -62,6 +66,8 @@ private:
     int generation_;
     int drawCalls_ = 0;
     bool keepsPicture_ = false;
+    int waitEvery_ = 0;
+    long long presents_ = 0;
     std::vector<float> clampedUv_;
 };
 

@@ -61,6 +61,8 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options) {
     }
     if (!self->renderer_) return nullptr;
     self->backend_ = std::make_unique<SdlRenderBackend>(self->renderer_);
+    // Nothing paces a headless run: every eighth frame waits for the drawing queued so far.
+    if (options.headless) self->backend_->setWaitEvery(8);
     RenderContext::setBackend(self->backend_.get());
     return self;
 }
