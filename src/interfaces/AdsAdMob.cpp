@@ -58,31 +58,37 @@ void AdsAdMob::apiInit(const nlohmann::json& ads_obj) {
 
 void AdsAdMob::apiAddEventListeners() {
     platform::AdMob& admob = platform::AdMob::instance();
+    admob_ = admob.weak_from_this();
     for (const Report& report : REPORTS) {
         admob.addEventListener(
             report.type, platform::EventHandler(this, report.tag, [this, report](platform::Event&) {
-                switch (report.tag) {
-                    case 1:
-                        adReceivedCb();
-                        break;
-                    case 2:
-                        adReceivedFailedCb();
-                        break;
-                    case 3:
-                        adDisplayedCb();
-                        break;
-                    default:
-                        adViewedCb();
-                        break;
-                }
+                reportCb(report.tag);
             }));
     }
 }
 
+void AdsAdMob::reportCb(int tag) {
+    switch (tag) {
+        case 1:
+            adReceivedCb();
+            break;
+        case 2:
+            adReceivedFailedCb();
+            break;
+        case 3:
+            adDisplayedCb();
+            break;
+        default:
+            adViewedCb();
+            break;
+    }
+}
+
 void AdsAdMob::apiRemoveEventListeners() {
-    platform::AdMob& admob = platform::AdMob::instance();
+    auto admob = admob_.lock();
+    if (!admob) return;
     for (const Report& report : REPORTS) {
-        admob.removeEventListener(
+        admob->removeEventListener(
             report.type, platform::EventHandler(this, report.tag, [](platform::Event&) {}));
     }
 }

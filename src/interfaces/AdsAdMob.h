@@ -1,8 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "interfaces/AdsBase.h"
+
+namespace platform {
+class AdExtension;
+}
 
 // The provider of the AdMob network (bits 4 and 64): interstitials by unit id, loaded to wait
 // until they are shown. A closed interstitial counts as viewed; there is no dismissal.
@@ -27,6 +32,10 @@ protected:
     void apiShowInterstitial() override;
 
 private:
+    void reportCb(int tag);
+
+    // The extension listened to; may be gone first when the program ends.
+    std::weak_ptr<platform::AdExtension> admob_;
     std::string _publisherIdAndroid_str;
     std::string _publisherIdIos_str;
     std::string _adUnitIdAndroid_str;

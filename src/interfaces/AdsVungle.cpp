@@ -49,6 +49,7 @@ void AdsVungle::apiInit(const nlohmann::json& ads_obj) {
 void AdsVungle::apiAddEventListeners() {
     platform::Vungle* vungle = platform::Vungle::vungle();
     if (!isUsable() || !vungle) return;
+    vungle_ = vungle->weak_from_this();
     for (const auto& entry : REPORTS) {
         const Report report = entry.second;
         vungle->addEventListener(
@@ -69,7 +70,7 @@ void AdsVungle::apiAddEventListeners() {
 }
 
 void AdsVungle::apiRemoveEventListeners() {
-    platform::Vungle* vungle = platform::Vungle::vungle();
+    auto vungle = vungle_.lock();
     if (!isUsable() || !vungle) return;
     for (const auto& [type, report] : REPORTS) {
         vungle->removeEventListener(type,

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "interfaces/AdsBase.h"
+
+namespace platform {
+class AdExtension;
+}
 
 // The provider of the Vungle network (bit 8): videos that the network caches on its own, so a
 // load only waits for availability (the poll and its time-out end it); no load is reported.
@@ -27,6 +32,8 @@ protected:
 private:
     bool isUsable() const { return _isSupported && _isInitialized; }
 
+    // The extension listened to; may be gone first when the program ends.
+    std::weak_ptr<platform::AdExtension> vungle_;
     std::string _appIdIos_str;
     std::string _appIdAndroid_str;
 };
