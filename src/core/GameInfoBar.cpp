@@ -83,8 +83,19 @@ void GameInfoBar::hide() {
     if (!_isInit) return;
     exitContents();
     _isActive = false;
-    dispatchEventWith(Enums::EVT_INFOBAR_HIDE);
+    reportHide();
     fadeBackground(0);
+}
+
+void GameInfoBar::reportHide() {
+    // A listener that hides the bar again is not told a second time inside its own call.
+    if (_isReportingHide) return;
+    struct Reporting {
+        bool& flag;
+        explicit Reporting(bool& f) : flag(f) { flag = true; }
+        ~Reporting() { flag = false; }
+    } reporting(_isReportingHide);
+    dispatchEventWith(Enums::EVT_INFOBAR_HIDE);
 }
 
 void GameInfoBar::exitContents() {
@@ -103,7 +114,7 @@ void GameInfoBar::showNextLine() {
     exitContents();
     _isActive = false;
     if (_textLines_arr.empty()) {
-        dispatchEventWith(Enums::EVT_INFOBAR_HIDE);
+        reportHide();
         fadeBackground(0);
         return;
     }

@@ -58,7 +58,8 @@ public:
     // Drops the lines not yet shown; the line on show runs its time.
     void clearMessage();
     // Sends the lines on show into their exits and stops the countdown; the lines not yet shown
-    // stay for a later ffMessage.
+    // stay for a later ffMessage. May be called from a listener of the bar's own events, the
+    // hide report included (which then is not sent again).
     void hide();
     // Stops the content, takes it off the display and returns it to the pool. A content that
     // is not on display is left alone.
@@ -81,6 +82,7 @@ private:
     void showNextLine();
     void addLine(const std::string& line_str, bool isLast);
     void exitContents();
+    void reportHide();
     void fadeBackground(double alpha, int delayFr = 0);
 
     platform::AssetManager* _assets = nullptr;
@@ -96,6 +98,7 @@ private:
     std::int64_t _textTimeFr = 0;
     bool _isActive = false;
     bool _isInit = false;
+    bool _isReportingHide = false;
     ObjectPool _contents_pool;
     std::shared_ptr<platform::Sprite> _contents_sprt;
     std::shared_ptr<platform::RenderTexture> _bck_txtr;

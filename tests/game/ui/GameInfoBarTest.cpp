@@ -275,3 +275,40 @@ TEST_F(GameInfoBarTest, WithoutAtlasesLinesStillShowButtonless) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameInfoBarTest, AListenerMayHideOrDisposeTheBarFromItsOwnHideReport) {
+    // The map's hint mini state hides the bar while the bar reports its end; a listener that
+    // hides it again is not called back a second time inside its own call.
+    makeBar();
+    int hides = 0;
+    bar->addEventListener(Enums::EVT_INFOBAR_HIDE,
+                          platform::EventHandler(this, 3, [this, &hides](platform::Event&) {
+                              ++hides;
+                              bar->hide();
+                          }));
+    bar->showMessage("a|b");
+    bar->ffMessage();
+    bar->ffMessage();  // the end of the message
+    EXPECT_EQ(hides, 1);
+    bar->hide();
+    EXPECT_EQ(hides, 2);
+    step(40);
+    EXPECT_FALSE(bar->bck_img()->visible());
+    EXPECT_EQ(bar->contents_sprt()->numChildren(), 0);
+
+    // Disposed by its own listener, in the middle of its own call.
+    bar->removeEventListeners(Enums::EVT_INFOBAR_HIDE);
+    bar->addEventListener(
+        Enums::EVT_INFOBAR_HIDE,
+        platform::EventHandler(this, 4, [this](platform::Event&) { bar->dispose(); }));
+    bar->showMessage("c");
+    std::shared_ptr<GameInfoBar> keep = bar;
+    bar->ffMessage();
+    EXPECT_TRUE(keep->isDisposed());
+    step(40);
+    bar.reset();
+}
+
+}  // namespace
