@@ -4,6 +4,7 @@
 #include "GameUtils.h"
 #include "Main.h"
 #include "core/GameEngine.h"
+#include "game_states/GameStateMap.h"
 #include "game_states/GameStateMenu.h"
 #include "game_states/ScreenTransitions.h"
 #include "infra/data/GameVars.h"
@@ -188,7 +189,7 @@ void GameStatePlay::gameEngineCb(platform::Event& event) {
     } else if (data == Enums::EVT_DISABLE_UI) {
         enableUi(false);
     } else if (data == Enums::EVT_SET_GAME_STATE_MAP) {
-        platform::logLine("evt_set_game_state_map: no map screen in this build, ignored");
+        if (canLeave()) leaveFor<GameStateMap>();
     }
 }
 

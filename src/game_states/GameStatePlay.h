@@ -28,7 +28,7 @@ public:
     static constexpr int MUSIC_LOOPS = 0x7FFFFFFF;
     static constexpr double MUSIC_FADE_OUT_SEC = 1;
     static constexpr double GAME_START_FADE_OUT_SEC = 5;
-    // The qualified name of the map screen, which comes with a later build.
+    // The qualified name of the map screen, between which and this screen nothing moves.
     static constexpr const char* MAP_STATE_NAME = "game_states::GameStateMap";
 
     void init(GameStateMachine* gameStateMachine) override;

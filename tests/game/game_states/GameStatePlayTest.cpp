@@ -112,9 +112,9 @@ TEST_F(ScreensTest, EngineNotificationsDriveTheButtons) {
         const char* data;
         bool selected, enabled;
     } cases[] = {
-        {Enums::EVT_INVENTORY_OPENED, true, true},     {Enums::EVT_DISABLE_UI, true, false},
-        {Enums::EVT_VISIT_HINT, true, false},          {Enums::EVT_INVENTORY_CLOSED, false, false},
-        {Enums::EVT_SET_GAME_STATE_MAP, false, false}, {Enums::EVT_ENABLE_UI, false, true},
+        {Enums::EVT_INVENTORY_OPENED, true, true}, {Enums::EVT_DISABLE_UI, true, false},
+        {Enums::EVT_VISIT_HINT, true, false},      {Enums::EVT_INVENTORY_CLOSED, false, false},
+        {Enums::EVT_ENABLE_UI, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
