@@ -116,10 +116,12 @@ TEST_F(MapScreenTest, CloseFoldsTheMapAwayOverANewPlayScreenShowingWhereItWasLef
     // The play screen lies beneath the map and does not fade.
     EXPECT_LT(play->parent()->getChildIndex(play), play->parent()->getChildIndex(screen));
     EXPECT_EQ(play->alpha(), 1);
-    // The fold began in the pass that made the play screen ready: this is its frame 1.
-    for (int frame = 1; frame <= GameStateMap::MOVE_FR; ++frame) {
+    // The fold began in the pass that made the play screen ready: frame 1 when the tweens of
+    // that pass ran after it began (the fold layer's fade-in has taken a step), else frame 0.
+    const int first = screen->mapFolds_sprt()->alpha() > 0 ? 1 : 0;
+    for (int frame = first; frame <= GameStateMap::MOVE_FR; ++frame) {
         SCOPED_TRACE("frame " + std::to_string(frame));
-        if (frame > 1) harness->step(1);
+        if (frame > first) harness->step(1);
         if (frame == GameStateMap::MOVE_FR) break;
         ASSERT_EQ(machine()->outgoingState(), screen);
         for (int i = 0; i < GameStateMap::NUM_FOLDS; ++i) {

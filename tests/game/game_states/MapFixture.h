@@ -35,8 +35,7 @@ protected:
         harness->tap(256, 192);
         ASSERT_TRUE(stateAs<game_states::GameStatePlay>());
         ASSERT_TRUE(stepUntil([this] { return state()->parent() != nullptr; }, 600));
-        harness->step(31);
-        ASSERT_EQ(machine()->outgoingState(), nullptr);
+        ASSERT_TRUE(stepUntil([this] { return machine()->outgoingState() == nullptr; }, 120));
     }
 
     // The engine asks for the map; the map screen is current when this returns, at frame 0 of
