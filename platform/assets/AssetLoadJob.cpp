@@ -330,14 +330,19 @@ void AssetLoadJob::buildAtlas(const AtlasXml& atlasXml, AssetStore& store) {
 }
 
 void AssetLoadJob::buildFont(const FontFile& font, AssetStore& store) {
+    if (!BitmapFont::isDescription(font.text)) {
+        logCannotLoad(font.path + ": neither the XML nor the text form of a BMFont description");
+        return;
+    }
     // The page picture is found by name, as a texture or an atlas region.
     const std::string pageName = AssetNaming::baseName(BitmapFont::pageFile(font.text));
     auto page = pageName.empty() ? nullptr : store.findTexture(pageName);
     if (!page) {
-        logCannotLoad(font.path + ": no page texture " + pageName);
+        logCannotLoad(font.path + (pageName.empty() ? ": names no page 0 file"
+                                                    : ": no page texture " + pageName));
         return;
     }
-    auto bitmapFont = BitmapFont::fromXml(font.text, std::move(page), font.path);
+    auto bitmapFont = BitmapFont::fromDescription(font.text, std::move(page), font.path);
     if (!bitmapFont) {
         logCannotLoad(font.path);
         return;

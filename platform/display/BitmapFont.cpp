@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <pugixml.hpp>
 
+#include "platform/display/BitmapFontText.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NumberText.h"
 
@@ -13,6 +14,12 @@ namespace {
 
 double number(const pugi::xml_node& node, const char* name) {
     return number_text::toNumber(node.attribute(name).value());
+}
+
+bool looksLikeXml(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    std::size_t start = text.find_first_not_of(" \t\r\n");
+    return start != std::string_view::npos && text[start] == '<';
 }
 
 std::string codePointText(char32_t cp) {
@@ -36,6 +43,23 @@ std::shared_ptr<BitmapFont> BitmapFont::fromXml(std::string_view text,
         return nullptr;
     }
     return fromNode(doc.child("font"), page, source);
+}
+
+std::shared_ptr<BitmapFont> BitmapFont::fromDescription(std::string_view text,
+                                                        std::shared_ptr<Texture> page,
+                                                        std::string_view source) {
+    if (looksLikeXml(text)) return fromXml(text, std::move(page), source);
+    if (BitmapFontText::isTextForm(text)) {
+        auto doc = BitmapFontText::toXml(text);
+        return fromNode(doc->child("font"), page, source);
+    }
+    logLine("bitmap font " + std::string(source) +
+            ": neither the XML nor the text form of a BMFont description");
+    return nullptr;
+}
+
+bool BitmapFont::isDescription(std::string_view text) {
+    return looksLikeXml(text) || BitmapFontText::isTextForm(text);
 }
 
 std::shared_ptr<BitmapFont> BitmapFont::fromNode(const pugi::xml_node& font,
@@ -113,9 +137,16 @@ std::shared_ptr<BitmapFont> BitmapFont::fromNode(const pugi::xml_node& font,
 }
 
 std::string BitmapFont::pageFile(std::string_view text) {
-    pugi::xml_document doc;
-    if (!doc.load_buffer(text.data(), text.size())) return {};
-    for (pugi::xml_node page : doc.child("font").child("pages").children("page")) {
+    pugi::xml_document xml;
+    std::unique_ptr<pugi::xml_document> converted;
+    const pugi::xml_document* doc = &xml;
+    if (BitmapFontText::isTextForm(text)) {
+        converted = BitmapFontText::toXml(text);
+        doc = converted.get();
+    } else if (!xml.load_buffer(text.data(), text.size())) {
+        return {};
+    }
+    for (pugi::xml_node page : doc->child("font").child("pages").children("page")) {
         if (number(page, "id") == 0) return page.attribute("file").value();
     }
     return {};

@@ -17,9 +17,9 @@ class xml_node;
 
 namespace platform {
 
-// A font of glyph images on one page texture, read from the XML form of BMFont descriptions
-// (info size; common lineHeight, base; pages; chars; kernings). Metrics are kept in the page's
-// pixels and reported in stage units at the font's native size, through the page texture's
+// A font of glyph images on one page texture, read from BMFont descriptions in their XML or
+// text form (info size; common lineHeight, base; pages; chars; kernings). Metrics are kept in the
+// page's pixels and reported in stage units at the font's native size, through the page texture's
 // scale: with scale 2 a glyph 40 pixels wide is 20 units wide. Text fields find fonts by name
 // in the BitmapFontRegistry.
 class BitmapFont : public TextLayout::Font {
@@ -36,10 +36,17 @@ public:
     // leaves the page, are logged and left out.
     static std::shared_ptr<BitmapFont> fromXml(std::string_view text, std::shared_ptr<Texture> page,
                                                std::string_view source = "");
+    // Reads a description of either form, as its text shows; null with a log line as above,
+    // or saying so when the text is in neither form.
+    static std::shared_ptr<BitmapFont> fromDescription(std::string_view text,
+                                                       std::shared_ptr<Texture> page,
+                                                       std::string_view source = "");
+    // Whether the text is a description in the XML or the text form, judged by its start.
+    static bool isDescription(std::string_view text);
     static std::shared_ptr<BitmapFont> fromNode(const pugi::xml_node& font,
                                                 const std::shared_ptr<Texture>& page,
                                                 std::string_view source = "");
-    // The file named by page 0 of a description ("main_font.png"), or empty.
+    // The file named by page 0 of a description of either form ("main_font.png"), or empty.
     static std::string pageFile(std::string_view text);
 
     BitmapFont(std::shared_ptr<Texture> page, std::string name);

@@ -11,7 +11,9 @@ namespace platform {
 // A quad that shows a texture, sized to the texture in stage units. Texture coordinates are
 // set per corner (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right), 0..1 over the
 // texture; outside 0..1 a repeating texture is drawn as tiles, any other is clamped. The corner
-// colours tint the texture. Smoothing is not offered: textures are always filtered.
+// colours tint the texture. Smoothing is not offered: textures are always filtered. A trimmed
+// texture fills the quad with its frame: its pixels are drawn at their place in the frame, and
+// size, bounds and hit area are the frame's.
 class Image : public Quad {
 public:
     explicit Image(std::shared_ptr<Texture> texture);
@@ -31,6 +33,8 @@ public:
     static const PropertyClass& classProperties();
 
 private:
+    void renderTrimmed(Painter& painter);
+
     std::shared_ptr<Texture> texture_;
     std::array<Point, 4> texCoords_{Point{0, 0}, Point{1, 0}, Point{0, 1}, Point{1, 1}};
 };

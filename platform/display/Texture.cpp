@@ -136,12 +136,25 @@ std::shared_ptr<Texture> Texture::fromRegion(const std::shared_ptr<Texture>& par
     return std::make_shared<Texture>(parent->root(), Rect{x0, y0, x1 - x0, y1 - y0}, s);
 }
 
-Texture::Texture(std::shared_ptr<TextureRoot> root, Rect pixelRegion, double scale)
-    : root_(std::move(root)), pixelRegion_(pixelRegion), scale_(scale > 0 ? scale : 1) {}
+Texture::Texture(std::shared_ptr<TextureRoot> root, Rect pixelRegion, double scale, bool rotated,
+                 std::optional<Rect> frame)
+    : root_(std::move(root)),
+      pixelRegion_(pixelRegion),
+      scale_(scale > 0 ? scale : 1),
+      rotated_(rotated),
+      frame_(frame && frame->width > 0 && frame->height > 0 ? frame : std::nullopt) {}
+
+Rect Texture::contentRect() const {
+    if (!frame_) return {0, 0, 1, 1};
+    return {-frame_->x / frame_->width, -frame_->y / frame_->height, uprightWidth() / frame_->width,
+            uprightHeight() / frame_->height};
+}
 
 Point Texture::toRootUv(Point uv) const {
     double w = root_->pixelWidth(), h = root_->pixelHeight();
     if (w <= 0 || h <= 0) return {0, 0};
+    // Turned clockwise when stored: the upright top-left corner is the stored top-right one.
+    if (rotated_) uv = {1 - uv.y, uv.x};
     return {(pixelRegion_.x + uv.x * pixelRegion_.width) / w,
             (pixelRegion_.y + uv.y * pixelRegion_.height) / h};
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,9 @@ private:
 };
 
 // A rectangle of a TextureRoot with a scale: its size in stage units is the pixel size divided
-// by the scale. Atlas regions are sub-textures of the atlas texture.
+// by the scale. Atlas regions are sub-textures of the atlas texture. A region may be stored
+// turned 90 degrees clockwise in its root (rotated), and may be trimmed: its pixels are then
+// only the opaque part of a larger frame, and the texture reports the frame's size.
 class Texture {
 public:
     // Pixels are straight (not premultiplied) RGBA; they are premultiplied here. Null when a
@@ -78,28 +81,44 @@ public:
     // Straight RGBA of w x h pixels premultiplied in place; cut or padded to the size.
     static void premultiply(int pixelWidth, int pixelHeight, std::vector<std::uint8_t>& rgba);
     // A sub-texture of parent; region in the parent's stage units, cut to the parent's area.
-    // Null when parent is null.
+    // Null when parent is null. The parent is taken as upright and untrimmed.
     static std::shared_ptr<Texture> fromRegion(const std::shared_ptr<Texture>& parent, Rect region);
 
-    Texture(std::shared_ptr<TextureRoot> root, Rect pixelRegion, double scale);
+    // pixelRegion: the rectangle in the root as stored (for a rotated region, turned). frame:
+    // for a trimmed region, the frame in the upright region's pixels, its x and y being minus
+    // the offset of the stored pixels inside it (so at most 0).
+    Texture(std::shared_ptr<TextureRoot> root, Rect pixelRegion, double scale, bool rotated = false,
+            std::optional<Rect> frame = std::nullopt);
 
-    double width() const { return pixelRegion_.width / scale_; }
-    double height() const { return pixelRegion_.height / scale_; }
-    double nativeWidth() const { return pixelRegion_.width; }  // pixels
-    double nativeHeight() const { return pixelRegion_.height; }
+    // The frame's size when trimmed, else the upright region's.
+    double width() const { return nativeWidth() / scale_; }
+    double height() const { return nativeHeight() / scale_; }
+    double nativeWidth() const { return frame_ ? frame_->width : uprightWidth(); }  // pixels
+    double nativeHeight() const { return frame_ ? frame_->height : uprightHeight(); }
     double scale() const { return scale_; }
     bool repeat() const { return root_->repeat(); }
-    // This texture's rectangle in its root, in pixels.
+    bool rotated() const { return rotated_; }
+    const std::optional<Rect>& frame() const { return frame_; }
+    // Where the stored pixels lie in the texture, as fractions 0..1 of its width and height:
+    // the whole of it unless trimmed.
+    Rect contentRect() const;
+    // This texture's rectangle in its root, in pixels, as stored.
     const Rect& pixelRegion() const { return pixelRegion_; }
     const std::shared_ptr<TextureRoot>& root() const { return root_; }
 
-    // Maps texture coordinates of this texture (0..1 over its region) to the root's 0..1.
+    // Maps texture coordinates over the stored pixels, upright (0..1 over contentRect()), to
+    // the root's 0..1.
     Point toRootUv(Point uv) const;
 
 private:
+    double uprightWidth() const { return rotated_ ? pixelRegion_.height : pixelRegion_.width; }
+    double uprightHeight() const { return rotated_ ? pixelRegion_.width : pixelRegion_.height; }
+
     std::shared_ptr<TextureRoot> root_;
     Rect pixelRegion_;
     double scale_;
+    bool rotated_ = false;
+    std::optional<Rect> frame_;
 };
 
 // The backend that textures upload to; set by the window layer, null in unit tests.

@@ -1,5 +1,6 @@
 #include "platform/display/TextureAtlas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <pugixml.hpp>
 
@@ -42,13 +43,28 @@ std::shared_ptr<TextureAtlas> TextureAtlas::fromXml(std::shared_ptr<Texture> tex
                     "\") skipped: " + (name.empty() ? "no name" : "region outside the texture"));
             continue;
         }
-        atlas->addRegion(name, r);
+        const bool rotated = std::string_view(sub.attribute("rotated").value()) == "true";
+        std::optional<Rect> frame;
+        if (sub.attribute("frameWidth") || sub.attribute("frameHeight")) {
+            Rect f{sub.attribute("frameX") ? num("frameX") : 0,
+                   sub.attribute("frameY") ? num("frameY") : 0, num("frameWidth"),
+                   num("frameHeight")};
+            if (std::isfinite(f.x) && std::isfinite(f.y) && std::isfinite(f.width) &&
+                std::isfinite(f.height) && f.width > 0 && f.height > 0) {
+                frame = f;
+            } else {
+                logLine("texture atlas: SubTexture " + std::to_string(index) + " (\"" + name +
+                        "\"): frame ignored, not a positive size");
+            }
+        }
+        atlas->addRegion(name, r, frame, rotated);
     }
     return atlas;
 }
 
-void TextureAtlas::addRegion(const std::string& name, Rect pixelRegion) {
-    regions_[name] = pixelRegion;
+void TextureAtlas::addRegion(const std::string& name, Rect pixelRegion, std::optional<Rect> frame,
+                             bool rotated) {
+    regions_[name] = Region{pixelRegion, frame, rotated};
     cache_.erase(name);
 }
 
@@ -62,9 +78,18 @@ std::shared_ptr<Texture> TextureAtlas::getTexture(std::string_view name) const {
     if (cached != cache_.end()) return cached->second;
     auto it = regions_.find(name);
     if (it == regions_.end()) return nullptr;
-    double s = texture_->scale();
-    const Rect& r = it->second;
-    auto sub = Texture::fromRegion(texture_, {r.x / s, r.y / s, r.width / s, r.height / s});
+    // Regions are in pixels of the atlas picture, which may itself be a region of a larger
+    // one; a region added in code is cut to the picture.
+    const Region& region = it->second;
+    const Rect& base = texture_->pixelRegion();
+    const Rect& r = region.pixels;
+    double x0 = std::clamp(base.x + r.x, base.x, base.x + base.width);
+    double y0 = std::clamp(base.y + r.y, base.y, base.y + base.height);
+    double x1 = std::clamp(base.x + r.x + r.width, x0, base.x + base.width);
+    double y1 = std::clamp(base.y + r.y + r.height, y0, base.y + base.height);
+    Rect pixels{x0, y0, x1 - x0, y1 - y0};
+    auto sub = std::make_shared<Texture>(texture_->root(), pixels, texture_->scale(),
+                                         region.rotated, region.frame);
     cache_.emplace(it->first, sub);
     return sub;
 }
@@ -87,7 +112,13 @@ std::vector<std::string> TextureAtlas::getNames(std::string_view prefix) const {
 std::optional<Rect> TextureAtlas::getRegion(std::string_view name) const {
     auto it = regions_.find(name);
     if (it == regions_.end()) return std::nullopt;
-    return it->second;
+    return it->second.pixels;
+}
+
+std::optional<Rect> TextureAtlas::getFrame(std::string_view name) const {
+    auto it = regions_.find(name);
+    if (it == regions_.end()) return std::nullopt;
+    return it->second.frame;
 }
 
 }  // namespace platform

@@ -175,6 +175,27 @@ TEST_F(AssetManagerKindsTest, BitmapFontWithoutItsPageIsSkipped) {
     EXPECT_TRUE(logged("asset manager: cannot load fonts/lonely.fnt: no page texture main_font"));
 }
 
+TEST_F(AssetManagerKindsTest, BitmapFontsLoadInTextFormAndAFileOfNeitherFormSaysSo) {
+    writePng("fonts/main_font.png", 16, 8, 0xffffffff);
+    write("fonts/text_font.fnt",
+          "info face=\"Test\" size=16\ncommon lineHeight=20 base=16 scaleW=16 scaleH=8 pages=1\n"
+          "page id=0 file=\"main_font.png\"\nchars count=1\n"
+          "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=9 page=0\n");
+    write("fonts/binary_font.fnt", std::string("BMF\x03\x01\x10\x00", 7));
+    AssetManager manager(2);
+    manager.enqueue("fonts");
+    loadAll(manager);
+    auto font = manager.getBitmapFont("text_font");
+    ASSERT_TRUE(font);
+    EXPECT_EQ(font->size(), 8);
+    ASSERT_TRUE(font->findChar(U'A'));
+    EXPECT_EQ(font->advance(U'A'), 4.5);
+    EXPECT_FALSE(manager.getBitmapFont("binary_font"));
+    EXPECT_TRUE(
+        logged("asset manager: cannot load fonts/binary_font.fnt: neither the XML nor the "
+               "text form of a BMFont description"));
+}
+
 TEST_F(AssetManagerKindsTest, SoundsAreDecodedThroughTheAudioDeviceAndListedByName) {
     auto device = std::make_shared<FakeAudioDevice>();
     device->setDefaultLengthMs(1500);

@@ -7,6 +7,7 @@
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/display/Painter.h"
 #include "platform/display/TextField.h"
+#include "platform/runtime/Log.h"
 #include "tests/support/FakeRenderBackend.h"
 
 namespace platform {
@@ -281,6 +282,78 @@ TEST_F(TextFieldTest, SystemTextIsCachedUntilWhatItShowsChanges) {
         EXPECT_EQ(gpu.createCount, before + 1);
     }
     EXPECT_EQ(raster.requests.back(), (FontRequest{"Verdana", 48, true}));
+}
+
+// One font in the two forms that BMFont tools write: XML, and text lines of key=value pairs.
+constexpr const char* TWO_FORMS_XML = R"(<?xml version="1.0"?>
+<font>
+  <info face="Test Sans" size="-32" bold="0" padding="0,0,0,0" spacing="1,1"/>
+  <common lineHeight="40" base="30" scaleW="64" scaleH="64" pages="1" packed="0"/>
+  <pages><page id="0" file="two forms.png"/></pages>
+  <chars count="3">
+    <char id="65" x="0" y="0" width="20" height="30" xoffset="1" yoffset="4" xadvance="22" page="0" chnl="15"/>
+    <char id="86" x="20" y="2" width="18" height="28" xoffset="-1" yoffset="6" xadvance="19" page="0" chnl="15"/>
+    <char id="32" x="0" y="0" width="0" height="0" xoffset="0" yoffset="0" xadvance="10" page="0" chnl="15"/>
+  </chars>
+  <kernings count="2">
+    <kerning first="65" second="86" amount="-4"/>
+    <kerning first="86" second="65" amount="-3"/>
+  </kernings>
+</font>)";
+
+constexpr const char* TWO_FORMS_TEXT =
+    "info face=\"Test Sans\" size=-32 bold=0 padding=0,0,0,0 spacing=1,1\r\n"
+    "common lineHeight=40 base=30 scaleW=64 scaleH=64 pages=1 packed=0\r\n"
+    "page id=0 file=\"two forms.png\"\r\n"
+    "chars count=3\r\n"
+    "char id=65   x=0    y=0    width=20   height=30   xoffset=1    yoffset=4    xadvance=22   "
+    "page=0  chnl=15\r\n"
+    "char id=86   x=20   y=2    width=18   height=28   xoffset=-1   yoffset=6    xadvance=19   "
+    "page=0  chnl=15\r\n"
+    "char id=32   x=0    y=0    width=0    height=0    xoffset=0    yoffset=0    xadvance=10   "
+    "page=0  chnl=15\r\n"
+    "kernings count=2\r\n"
+    "kerning first=65  second=86  amount=-4\r\n"
+    "kerning first=86  second=65  amount=-3\r\n";
+
+TEST_F(TextFieldTest, TextAndXmlFormsOfOneFontDrawTheSameGlyphQuads) {
+    auto fromXml = BitmapFont::fromDescription(TWO_FORMS_XML, page, "two_forms_xml");
+    auto fromText = BitmapFont::fromDescription(TWO_FORMS_TEXT, page, "two_forms_text");
+    ASSERT_TRUE(fromXml);
+    ASSERT_TRUE(fromText);
+    EXPECT_EQ(BitmapFont::pageFile(TWO_FORMS_TEXT), "two forms.png");
+    EXPECT_EQ(BitmapFont::pageFile(TWO_FORMS_XML), "two forms.png");
+    TextField::registerBitmapFont("two_forms_xml", fromXml);
+    TextField::registerBitmapFont("two_forms_text", fromText);
+
+    auto drawn = [this](const char* fontName) {
+        auto field = std::make_shared<TextField>(200, 80, "AVA V\nVA", fontName, 24, 0xFFFFFF);
+        draw(*field, 2);
+        return vertices();
+    };
+    const std::vector<Vertex> a = drawn("two_forms_xml");
+    const std::vector<Vertex> b = drawn("two_forms_text");
+    ASSERT_EQ(a.size(), 6u * 4);  // a quad for every glyph but the space
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a[i].x, b[i].x);
+        EXPECT_EQ(a[i].y, b[i].y);
+        EXPECT_EQ(a[i].u, b[i].u);
+        EXPECT_EQ(a[i].v, b[i].v);
+    }
+    EXPECT_DOUBLE_EQ(fromText->kerning(U'A', U'V'), -2);
+    EXPECT_DOUBLE_EQ(fromText->size(), 16);
+}
+
+TEST_F(TextFieldTest, ADescriptionOfNeitherFormIsRefusedWithAPlainReason) {
+    std::vector<std::string> logs;
+    setLogSink([&logs](std::string_view line) { logs.emplace_back(line); });
+    EXPECT_EQ(BitmapFont::fromDescription("BMF\x03\x01\x02", page, "binary.fnt"), nullptr);
+    EXPECT_FALSE(BitmapFont::isDescription("BMF\x03"));
+    setLogSink({});
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("binary.fnt: neither the XML nor the text form"), std::string::npos);
 }
 
 }  // namespace
