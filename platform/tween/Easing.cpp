@@ -39,11 +39,6 @@ const std::array<ClassCurves, 11>& curveTable() {
     return table;
 }
 
-bool isSingleCurveClass(std::string_view className) {
-    return className.starts_with("BackIn") || className.starts_with("BackOut") ||
-           className.starts_with("BounceIn") || className.starts_with("BounceOut");
-}
-
 }  // namespace
 
 Easing::Fn Easing::find(std::string_view name) {
@@ -57,7 +52,7 @@ Easing::Fn Easing::find(std::string_view name) {
         if (member == "easeIn") return curves.in;
         if (member == "easeOut") return curves.out;
         if (member == "easeInOut") return curves.inOut;
-        return isSingleCurveClass(className) ? curves.in : nullptr;
+        return nullptr;
     }
     return nullptr;
 }

@@ -5,9 +5,11 @@
 namespace platform {
 
 // Easing curves over progress 0..1, looked up by "Class.member" names such as "Quad.easeOut".
-// Classes Linear, Quad, Strong (quintic), Back and Bounce take the members easeNone, easeIn,
-// easeOut and easeInOut; BackIn, BackOut, BackInOut, BounceIn, BounceOut and BounceInOut give
-// their own curve whatever the member. An empty or unknown name gives the default, Quad.easeOut.
+// Linear takes the members easeNone, easeIn, easeOut and easeInOut (all the straight line);
+// Quad, Strong (quintic), Back and Bounce take easeIn, easeOut and easeInOut; BackIn, BackOut,
+// BackInOut, BounceIn, BounceOut and BounceInOut give their own curve for each of easeNone,
+// easeIn, easeOut and easeInOut. Any other name (Quad.easeNone, Elastic.easeOut, a class
+// without a member) names no curve; an empty or unknown name gives the default, Quad.easeOut.
 class Easing {
 public:
     using Fn = double (*)(double);

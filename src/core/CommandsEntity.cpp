@@ -3,13 +3,17 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GameUtils.h"
 #include "core/Commands.h"
 #include "core/GameEngine.h"
 #include "core/GameEntity.h"
 #include "infra/data/GameVars.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Properties.h"
 #include "platform/tween/Easing.h"
@@ -167,11 +171,24 @@ void Commands::setParams(Command& command) {
 void Commands::tweenParams(Command& command) {
     auto target = entityReceiver(command);
     if (!target) return;
-    int frames = nt::toInt32(nt::toNumber(command.arg("durationFrames")));
+    // Missing or below 1: the tween ends at once.
+    const int frames = nt::toInt32(nt::toNumber(command.arg("durationFrames")));
+    const bool atOnce = frames < 1;
     std::string easeFunc = command.arg("easeFunc");
-    auto tween = platform::Tween::create(
-        target, frames, platform::Easing::find(easeFunc) ? std::string_view(easeFunc) : "");
+    if (!easeFunc.empty() && !platform::Easing::find(easeFunc)) {
+        static std::set<std::string> reported;
+        if (reported.insert(easeFunc).second) {
+            platform::logLine("tweenParams: unknown ease \"" + easeFunc +
+                              "\", the default ease is used");
+        }
+        easeFunc.clear();
+    }
+    auto tween = platform::Tween::create(target, frames, easeFunc);
     int repeat = 0;
+    bool autoAlpha = false;
+    std::vector<std::pair<std::string, double>> ends;
+    // Properties that are not numbers cannot move: they take their target value at the end.
+    std::vector<std::pair<std::string, std::string>> setAtEnd;
     for (pugi::xml_attribute attribute : command.args_xml().attributes()) {
         std::string_view name = attribute.name();
         std::string_view text = attribute.value();
@@ -180,21 +197,45 @@ void Commands::tweenParams(Command& command) {
             // Runs after the first one; a negative count is no repeat (never endless).
             repeat = std::max(0, nt::toInt32(nt::toNumber(text)));
         } else if (name == "yoyo") {
-            tween->setReverse(text == "true");
-        } else if (std::optional<platform::PropertyValue> current = target->getProperty(name);
-                   current && std::holds_alternative<double>(*current)) {
-            // Only numbers tween; a text that is not a number leaves the property alone.
+            tween->setReverse(text == "true" && !atOnce);
+        } else if (std::optional<platform::PropertyValue> current = target->getProperty(name)) {
+            if (!std::holds_alternative<double>(*current)) {
+                setAtEnd.emplace_back(name, text);
+                continue;
+            }
             double end = nt::toNumber(text);
-            if (std::isnan(end)) continue;
+            if (std::isnan(end)) {
+                platform::logLine("tweenParams: \"" + std::string(text) + "\" for " +
+                                  std::string(name) + " of " + target->name() +
+                                  " is not a number and is skipped");
+                continue;
+            }
             if (name == "autoAlpha") {
                 tween->animate("alpha", end).setFadeWithVisibility(true);
+                ends.emplace_back("alpha", end);
+                autoAlpha = true;
             } else {
                 tween->animate(std::string(name), end);
+                ends.emplace_back(name, end);
             }
         }
     }
+    if (atOnce) repeat = 0;
     tween->setRepeatCount(repeat == INT32_MAX ? repeat : repeat + 1);
+    if (!setAtEnd.empty() && !atOnce) {
+        std::weak_ptr<GameEntity> weak = target;
+        tween->onComplete([weak, setAtEnd] {
+            if (auto entity = weak.lock()) GameUtils::setProperties(*entity, setAtEnd);
+        });
+    }
+    // Taking over from running tweens of the same properties happens as it is added.
     platform::TweenRunner::main().add(tween);
+    if (atOnce) {
+        // The end values land in this pass; the tween itself completes on the next frame.
+        for (const auto& [name, end] : ends) target->setProperty(name, end);
+        if (autoAlpha) target->setVisible(target->alpha() > 0);
+        GameUtils::setProperties(*target, setAtEnd);
+    }
 }
 
 void Commands::unlock(Command& command) {

@@ -198,7 +198,37 @@ INSTANTIATE_TEST_SUITE_P(
             scene(
                 R"(<entity name="invMap"><params/><sprite type="spot"/><states><state name="off"><callback name="initCb">
                         <command name="rateApp" receiver="gameEngine"/></callback></state></states></entity>)"),
-            "inventory item's state holds commands"}),
+            "inventory item's state holds commands"},
+        SceneCase{
+            "tweenWithListedEase", "fixture/test",
+            scene(entityWith(
+                R"(<command name="tweenParams" receiver="this"><args durationFrames="5" x="1.5e1" easeFunc="BounceOut.easeNone"/></command>)")),
+            ""},
+        SceneCase{
+            "tweenWithUnknownEase", "fixture/test",
+            scene(entityWith(
+                R"(<command name="tweenParams" receiver="this"><args durationFrames="5" x="1" easeFunc="Elastic.easeOut"/></command>)")),
+            "unknown ease \"Elastic.easeOut\""},
+        SceneCase{
+            "tweenOfAnEaseNoneItsClassLacks", "fixture/test",
+            scene(entityWith(
+                R"(<command name="tweenParams" receiver="this"><args durationFrames="5" x="1" easeFunc="Quad.easeNone"/></command>)")),
+            "unknown ease \"Quad.easeNone\""},
+        SceneCase{
+            "tweenOfAFlag", "fixture/test",
+            scene(entityWith(
+                R"(<command name="tweenParams" receiver="this"><args durationFrames="5" visible="false"/></command>)")),
+            "\"visible\" is not a number"},
+        SceneCase{
+            "tweenOfAPoint", "fixture/test",
+            scene(entityWith(
+                R"(<command name="tweenParams" receiver="this"><args durationFrames="5" pos="3,4"/></command>)")),
+            "\"pos\" is not a number"},
+        SceneCase{
+            "tweenToText", "fixture/test",
+            scene(entityWith(
+                R"(<command name="tweenParams" receiver="this"><args durationFrames="5" alpha="half"/></command>)")),
+            "\"half\" for \"alpha\" is not a number"}),
     [](const testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.label); });
 
 TEST(AssetIndex, MapTileMustBeOpaque) {

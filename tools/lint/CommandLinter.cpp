@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tween/Easing.h"
 #include "tools/lint/CommandVocabulary.h"
 #include "tools/lint/LintText.h"
 
@@ -16,7 +17,34 @@ const std::set<std::string> TRANSITIONS = {"",          "crossFade", "flyFromL",
                                            "flyFromT",  "flyFromB",  "zoomIn",   "zoomOut",
                                            "overlayIn", "overlayOut"};
 
+bool isNumberText(const std::string& text) {
+    static const std::regex number(R"(\s*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?\s*)");
+    return std::regex_match(text, number);
+}
+
 }  // namespace
+
+void CommandLinter::lintTween(SceneContext& ctx, const std::string& where,
+                              const pugi::xml_node& args) {
+    const std::string ease = args.attribute("easeFunc").value();
+    if (!ease.empty() && platform::Easing::find(ease) == nullptr) {
+        ctx.add(where, "unknown ease \"" + ease + "\": the default ease is used");
+    }
+    const auto& entityProps = CommandVocabulary::entityProperties();
+    const auto& numbers = CommandVocabulary::numberProperties();
+    for (const auto& attr : args.attributes()) {
+        const std::string a = attr.name();
+        const std::string value = attr.value();
+        if (a == "yoyo" || value.empty() || entityProps.count(a) == 0) continue;
+        if (numbers.count(a) == 0) {
+            ctx.add(where + "<args>", "\"" + a +
+                                          "\" is not a number: it is not tweened but set when "
+                                          "the tween ends");
+        } else if (!isNumberText(value)) {
+            ctx.add(where + "<args>", "\"" + value + "\" for \"" + a + "\" is not a number");
+        }
+    }
+}
 
 void CommandLinter::lint(SceneContext& ctx, const pugi::xml_node& command,
                          const pugi::xml_node& owner) {
@@ -97,6 +125,8 @@ void CommandLinter::lint(SceneContext& ctx, const pugi::xml_node& command,
                         .contains(match[1].str())) {
             ctx.add(where, "the game variable \"" + match[1].str() + "\" is not in gameVars.json");
         }
+    } else if (name == "tweenParams") {
+        lintTween(ctx, where, args);
     } else if (name == "setGameVar") {
         if (!data_.gameVars().value("perSession", nlohmann::json::object()).contains(arg("key")) &&
             !data_.gameVars().value("perInstall", nlohmann::json::object()).contains(arg("key"))) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <pugixml.hpp>
+#include <string>
 
 #include "tools/lint/ContentData.h"
 #include "tools/lint/ReferenceChecker.h"
@@ -18,6 +19,9 @@ public:
     void lint(SceneContext& ctx, const pugi::xml_node& command, const pugi::xml_node& owner);
 
 private:
+    // The ease and the properties of a tweenParams command.
+    void lintTween(SceneContext& ctx, const std::string& where, const pugi::xml_node& args);
+
     ContentData& data_;
     ReferenceChecker refs_;
 };

@@ -68,6 +68,13 @@ const std::set<std::string>& CommandVocabulary::entityProperties() {
     return properties;
 }
 
+const std::set<std::string>& CommandVocabulary::numberProperties() {
+    static const std::set<std::string> properties = {
+        "numUses", "rotationAng", "animFrame", "autoAlpha", "repeat", "x",     "y",    "alpha",
+        "scaleX",  "scaleY",      "rotation",  "pivotX",    "pivotY", "skewX", "skewY"};
+    return properties;
+}
+
 const std::set<std::string>& CommandVocabulary::imageProperties() {
     static const std::set<std::string> properties = {"type",        "pivot",     "scale",  "alpha",
                                                      "rotationAng", "blendMode", "x",      "y",

@@ -21,6 +21,8 @@ public:
     static const Command* find(const std::string& name);
     // Properties an entity exposes to "params", "initParams", setParams and tweenParams.
     static const std::set<std::string>& entityProperties();
+    // The entity properties that hold numbers, the ones tweenParams can move.
+    static const std::set<std::string>& numberProperties();
     // Properties of an entity's animated image that its "sprite" element may set.
     static const std::set<std::string>& imageProperties();
 };

@@ -185,6 +185,55 @@ TEST_F(EntityCommandsTest, TweenParamsAutoAlphaHidesAtZeroAndRotationIsInDegrees
     EXPECT_NEAR(box->rotationAng(), 90, 1e-9);
 }
 
+TEST_F(EntityCommandsTest, TweenParamsWithoutADurationLandsInTheCommandsOwnPass) {
+    auto box = entity("box");
+    box->setX(0);
+    box->setAlpha(1);
+    // A running tween of x is taken over, not left to pull x back.
+    run(R"(<command name="tweenParams"><args durationFrames="50" x="300"/></command>)");
+    make(R"(<command name="tweenParams"><args x="100" autoAlpha="0" repeat="2"
+            yoyo="true"/></command>)",
+         "box")
+        ->execute();
+    EXPECT_EQ(box->x(), 100);
+    EXPECT_EQ(box->alpha(), 0);
+    EXPECT_FALSE(box->visible());
+    pass(5);
+    EXPECT_EQ(box->x(), 100);
+    EXPECT_EQ(box->alpha(), 0);
+    EXPECT_FALSE(box->visible());
+}
+
+TEST_F(EntityCommandsTest, TweenParamsSetsPropertiesThatAreNotNumbersWhenItEnds) {
+    auto box = entity("box");
+    ASSERT_TRUE(box->visible());
+    log.clear();
+    run(R"(<command name="tweenParams"><args durationFrames="10" x="40" visible="false"
+            y="ten"/></command>)");
+    pass(8);
+    EXPECT_TRUE(box->visible());  // frame 9 of 10
+    pass();
+    EXPECT_EQ(box->x(), 40);
+    EXPECT_FALSE(box->visible());
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("\"ten\" for y of box is not a number"), std::string::npos) << log[0];
+}
+
+TEST_F(EntityCommandsTest, AnUnknownEaseIsLoggedOnceAndGivesTheDefault) {
+    auto box = entity("box");
+    log.clear();
+    for (int i = 0; i < 2; ++i) {
+        box->setX(0);
+        run(R"(<command name="tweenParams"><args durationFrames="10" x="100"
+                easeFunc="Elastic.easeOut"/></command>)");
+        pass(4);
+        EXPECT_NEAR(box->x(), 75, 1e-9);  // the default ease halfway
+        pass(5);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "tweenParams: unknown ease \"Elastic.easeOut\", the default ease is used"}));
+}
+
 // Starts with the key held and nothing selected.
 class ItemCommandsTest : public EngineFixture {
 protected:

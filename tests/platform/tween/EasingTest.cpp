@@ -52,7 +52,9 @@ TEST(Easing, QuarterPointsSeparateInFromOut) {
 
 TEST(Easing, UnknownNamesGiveTheDefault) {
     for (const std::string name :
-         {"", "Quad", "Quad.easeNone", "Bounce.bounce", "Elastic.easeIn", "quad.easeIn", "."}) {
+         {"", "Quad", "Quad.easeNone", "Strong.easeNone", "Back.easeNone", "Bounce.easeNone",
+          "Bounce.bounce", "Elastic.easeIn", "quad.easeIn", ".", "BackIn", "BackIn.ease",
+          "BounceOut.easeOutIn"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Easing::find(name), nullptr);
         EXPECT_EQ(Easing::byName(name), Easing::byName(Easing::kDefaultName));
