@@ -270,13 +270,13 @@ std::size_t AssetLoadJob::loadEntry(const AssetEntry& entry, Prepared prepared, 
             break;
         case AssetKind::Sound: {
             std::shared_ptr<Sound> sound;
-            if (audio_ && audio_ == AudioDevice::current()) {
+            if (audio_ && audio_ == AudioDevice::current() && prepared.sound) {
                 if (auto id = audio_->addDecodedSound(std::move(prepared.sound))) {
                     sound = std::make_shared<Sound>(audio_, *id);
                 }
-            } else {
-                sound = Sound::fromBytes(*bytes);
             }
+            // A format the workers do not decode is decoded here, on the main thread.
+            if (!sound) sound = Sound::fromBytes(*bytes);
             if (!sound) {
                 logCannotLoad(entry.path);
                 break;

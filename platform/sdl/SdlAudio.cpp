@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "platform/runtime/Log.h"
+#include "platform/sdl/SdlSoundDecoder.h"
 
 namespace platform {
 
@@ -90,7 +93,7 @@ SdlAudio::~SdlAudio() {
 
 namespace {
 
-// A chunk decoded by the mixer, owned until a device adopts it.
+// A chunk decoded off the main thread, owned until a device adopts it.
 struct DecodedChunk final : AudioDevice::DecodedSound {
     explicit DecodedChunk(Mix_Chunk* c) : chunk(c) {}
     ~DecodedChunk() override {
@@ -101,9 +104,27 @@ struct DecodedChunk final : AudioDevice::DecodedSound {
     Mix_Chunk* chunk;
 };
 
-// Decoding touches no state of the device: the mixer's decoders were loaded and opened with
-// the device, and each call works on its own stream and chunk.
-Mix_Chunk* decodeChunk(const std::string& bytes) {
+// A chunk of samples in the mixer's format, built without the mixer: the chunk and its samples
+// are allocated as the mixer's own loaders do, so that Mix_FreeChunk frees both.
+Mix_Chunk* chunkOf(const std::vector<std::uint8_t>& samples) {
+    if (samples.empty() || samples.size() > UINT32_MAX) return nullptr;
+    auto* buffer = static_cast<Uint8*>(SDL_malloc(samples.size()));
+    auto* chunk = static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk)));
+    if (!buffer || !chunk) {
+        SDL_free(buffer);
+        SDL_free(chunk);
+        return nullptr;
+    }
+    std::memcpy(buffer, samples.data(), samples.size());
+    chunk->allocated = 1;
+    chunk->abuf = buffer;
+    chunk->alen = static_cast<Uint32>(samples.size());
+    chunk->volume = MIX_MAX_VOLUME;
+    return chunk;
+}
+
+// Formats our decoder does not read (MP3 and the like) go through the mixer, on the main thread.
+Mix_Chunk* decodeWithMixer(const std::string& bytes) {
     if (bytes.empty() || bytes.size() > static_cast<std::size_t>(INT_MAX)) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return nullptr;
@@ -113,7 +134,12 @@ Mix_Chunk* decodeChunk(const std::string& bytes) {
 }  // namespace
 
 std::optional<AudioDevice::SoundId> SdlAudio::loadSound(const std::string& bytes) {
-    Mix_Chunk* chunk = decodeChunk(bytes);
+    Mix_Chunk* chunk = nullptr;
+    if (auto samples = SdlSoundDecoder::decode(bytes, frequency_, outputChannels())) {
+        chunk = chunkOf(*samples);
+    } else {
+        chunk = decodeWithMixer(bytes);
+    }
     if (!chunk) return std::nullopt;
     const SoundId id = nextId_++;
     sounds_[id] = chunk;
@@ -122,7 +148,8 @@ std::optional<AudioDevice::SoundId> SdlAudio::loadSound(const std::string& bytes
 
 std::unique_ptr<AudioDevice::DecodedSound> SdlAudio::decodeSoundAnyThread(
     const std::string& bytes) const {
-    Mix_Chunk* chunk = decodeChunk(bytes);
+    auto samples = SdlSoundDecoder::decode(bytes, frequency_, outputChannels());
+    Mix_Chunk* chunk = samples ? chunkOf(*samples) : nullptr;
     if (!chunk) return nullptr;
     return std::make_unique<DecodedChunk>(chunk);
 }

@@ -28,8 +28,12 @@ public:
     SdlAudio& operator=(const SdlAudio&) = delete;
     ~SdlAudio() override;
 
+    // OGG Vorbis and WAV are decoded by our own decoder (see SdlSoundDecoder), other formats by
+    // the mixer.
     std::optional<SoundId> loadSound(const std::string& bytes) override;
-    // The mixer decodes into a chunk of its own; only adding the chunk needs the main thread.
+    // OGG Vorbis and WAV decode on any thread without the mixer, which does not promise that
+    // its loaders are safe off the main thread; the mixer only gets the finished samples, on
+    // the main thread. Other formats give null here and load through loadSound().
     bool decodesOnAnyThread() const override { return true; }
     std::unique_ptr<DecodedSound> decodeSoundAnyThread(const std::string& bytes) const override;
     std::optional<SoundId> addDecodedSound(std::unique_ptr<DecodedSound> sound) override;
@@ -52,6 +56,8 @@ public:
     SdlAudio(Token, int channels, int frequency, int outputChannels);
 
 private:
+    int outputChannels() const { return bytesPerFrame_ / static_cast<int>(sizeof(std::int16_t)); }
+
     struct ChannelState {
         std::unique_ptr<Mix_Chunk> view;  // the part of the sound from the start position on
         SoundId sound = 0;

@@ -3,8 +3,12 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/media/Sound.h"
 #include "platform/media/SoundChannel.h"
@@ -132,6 +136,53 @@ TEST_F(SdlAudioTest, SoundDecodedOnAnotherThreadIsAddedOnTheMainThread) {
     bool finished = false;
     ASSERT_TRUE(audio->play(*id, 0, 0, 1, [&finished] { finished = true; }));
     EXPECT_TRUE(runQueueUntil([&finished] { return finished; }));
+}
+
+// The demo's sounds, decoded on several threads at once as the asset workers do, right after
+// the mixer opens and while it plays: every decode succeeds, with the samples of a decode alone.
+TEST(SdlAudioThreads, TheDemoSoundsDecodeOnManyThreadsRightAfterTheMixerOpens) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(
+             std::filesystem::path(ADVENTURE_SOURCE_DATA) / "assets/sound")) {
+        if (entry.path().extension() != ".ogg") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_GE(files.size(), 30u);
+    std::vector<double> lengths(files.size(), -1);
+    constexpr int kThreads = 6, kOpenings = 8;
+    for (int opening = 0; opening < kOpenings; ++opening) {
+        SCOPED_TRACE(opening);
+        auto audio = SdlAudio::open(2);
+        ASSERT_TRUE(audio);
+        std::vector<std::vector<std::unique_ptr<platform::AudioDevice::DecodedSound>>> decoded(
+            kThreads);
+        std::vector<std::thread> workers;
+        for (int t = 0; t < kThreads; ++t) {
+            workers.emplace_back([&, t] {
+                for (std::size_t i = t; i < files.size(); i += kThreads) {
+                    decoded[t].push_back(audio->decodeSoundAnyThread(files[i]));
+                }
+            });
+        }
+        for (auto& worker : workers) worker.join();
+        int failed = 0;
+        for (int t = 0; t < kThreads; ++t) {
+            for (std::size_t k = 0; k < decoded[t].size(); ++k) {
+                const std::size_t file = t + k * kThreads;
+                auto id = audio->addDecodedSound(std::move(decoded[t][k]));
+                if (!id) {
+                    ++failed;
+                    continue;
+                }
+                if (lengths[file] < 0) lengths[file] = audio->lengthMs(*id);
+                EXPECT_EQ(audio->lengthMs(*id), lengths[file]);
+                audio->unloadSound(*id);
+            }
+        }
+        EXPECT_EQ(failed, 0);
+    }
 }
 
 }  // namespace
