@@ -64,10 +64,12 @@ std::unique_ptr<SdlWindow> SdlWindow::create(const Options& options) {
     // Nothing paces a headless run: every eighth frame waits for the drawing queued so far.
     if (options.headless) self->backend_->setWaitEvery(8);
     RenderContext::setBackend(self->backend_.get());
+    self->cursor_ = std::make_unique<SdlCursor>();
     return self;
 }
 
 SdlWindow::~SdlWindow() {
+    cursor_.reset();
     if (backend_ && RenderContext::backend() == backend_.get()) RenderContext::setBackend(nullptr);
     backend_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);

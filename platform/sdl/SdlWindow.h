@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/sdl/SdlCursor.h"
 #include "platform/sdl/SdlRenderBackend.h"
 
 struct SDL_Window;
@@ -14,7 +15,8 @@ namespace platform {
 // installed as the RenderContext's backend for the window's life. Headless, the window lives
 // on SDL's offscreen video driver. The first window starts SDL's video and events and the GL
 // library for the rest of the process; windows may then be made and destroyed again and again
-// (tests do). Headless and windowed windows do not mix in one process.
+// (tests do). Headless and windowed windows do not mix in one process. The window shows the
+// pointer shape that the controls ask for (PointerCursor).
 class SdlWindow {
 public:
     struct Options {
@@ -35,6 +37,7 @@ public:
     SdlRenderBackend& backend() { return *backend_; }
     std::uint32_t windowId() const;
     bool headless() const { return headless_; }
+    SdlCursor& cursor() { return *cursor_; }
 
     // Window size in pixels of the drawable area.
     int pixelWidth() const;
@@ -46,6 +49,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlRenderBackend> backend_;
+    std::unique_ptr<SdlCursor> cursor_;
     bool headless_ = false;
     bool sdlStarted_ = false;
 };

@@ -2,8 +2,9 @@
 
 #include <string>
 
-// The form of the mouse pointer that the controls ask for ("auto" or "button"). The window
-// layer may read it each frame; on touch screens nobody does. One process-wide value.
+// The form of the mouse pointer that the controls ask for ("auto" or "button"), handed to the
+// platform's pointer cursor, which the window shows as the arrow or the hand. One process-wide
+// value.
 class MouseCursor {
 public:
     static constexpr const char* AUTO = "auto";

@@ -130,9 +130,8 @@ void UiButton::updateState() {
 }
 
 void UiButton::setButtonState(int state, bool isRefresh) {
-    if (state == _state && !isRefresh) return;
-    _state = state;
-
+    // The cursor follows the pointer even when the frame stays: hovering shows no frame of its
+    // own, yet the hand must show over the button.
     if (_isEnabled && _isFocused) {
         MouseCursor::setCursor(MouseCursor::BUTTON);
         _hasSetCursor = true;
@@ -140,6 +139,9 @@ void UiButton::setButtonState(int state, bool isRefresh) {
         MouseCursor::setCursor(MouseCursor::AUTO);
         _hasSetCursor = false;
     }
+
+    if (state == _state && !isRefresh) return;
+    _state = state;
 
     if (state < 0) return;
     const auto& strip = _bck_img->texture();

@@ -3,6 +3,7 @@
 #include "UiFixture.h"
 #include "infra/uiStar/UiButton.h"
 #include "platform/display/Image.h"
+#include "platform/display/PointerCursor.h"
 #include "platform/display/TextField.h"
 
 namespace {
@@ -191,6 +192,30 @@ TEST_F(UiButtonTest, OnlyTheButtonThatSetTheHandCursorResetsIt) {
     move(200, 200);
     release(200, 200);
     EXPECT_EQ(MouseCursor::cursor(), MouseCursor::AUTO);
+}
+
+TEST_F(UiButtonTest, ThePointerShowsTheHandOverAnEnabledButtonAndTheArrowElsewhere) {
+    using Shape = platform::PointerCursor::Shape;
+    auto a = addButton();
+    auto b = addButton();
+    b->setX(300);
+    b->setIsEnabled(false);
+    EXPECT_EQ(platform::PointerCursor::shape(), Shape::Arrow);
+    move(110, 110);  // hovering, no button down
+    EXPECT_EQ(platform::PointerCursor::shape(), Shape::Hand);
+    move(112, 114);
+    EXPECT_EQ(platform::PointerCursor::shape(), Shape::Hand);
+    move(200, 200);  // off every button
+    EXPECT_EQ(platform::PointerCursor::shape(), Shape::Arrow);
+    move(310, 110);  // over the disabled one
+    EXPECT_EQ(platform::PointerCursor::shape(), Shape::Arrow);
+    move(110, 110);
+    press(110, 110);
+    release(110, 110);
+    EXPECT_EQ(platform::PointerCursor::shape(), Shape::Hand) << "still over it after the tap";
+    a->setIsEnabled(false);
+    move(111, 111);
+    EXPECT_EQ(platform::PointerCursor::shape(), Shape::Arrow);
 }
 
 }  // namespace
