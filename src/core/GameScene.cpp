@@ -295,6 +295,9 @@ void GameScene::movedInCb() {
 void GameScene::movedOutCb() {
     render_img_->setVisible(false);
     entities_sprt_->setVisible(true);
+    // Moved out for good: it waits in the layer, beside or under the stage, until it goes back
+    // to the pool, and a shake of the layer must not show a strip of it.
+    setVisible(false);
 }
 
 void GameScene::activate() {

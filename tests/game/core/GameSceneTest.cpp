@@ -91,7 +91,7 @@ TEST_F(CoreSceneFixture, EachTransitionMovesTheScenesAndEndsInFrameThirty) {
          {-256, 192, 256, 192, 1, 1, true},
          home,
          home,
-         {768, 192, 256, 192, 1, 1, true},
+         {768, 192, 256, 192, 1, 1, false},
          1,
          1,
          false,
@@ -101,7 +101,7 @@ TEST_F(CoreSceneFixture, EachTransitionMovesTheScenesAndEndsInFrameThirty) {
          {768, 192, 256, 192, 1, 1, true},
          home,
          home,
-         {-256, 192, 256, 192, 1, 1, true},
+         {-256, 192, 256, 192, 1, 1, false},
          1,
          1,
          false,
@@ -111,7 +111,7 @@ TEST_F(CoreSceneFixture, EachTransitionMovesTheScenesAndEndsInFrameThirty) {
          {256, -192, 256, 192, 1, 1, true},
          home,
          home,
-         {256, 576, 256, 192, 1, 1, true},
+         {256, 576, 256, 192, 1, 1, false},
          1,
          1,
          false,
@@ -121,7 +121,7 @@ TEST_F(CoreSceneFixture, EachTransitionMovesTheScenesAndEndsInFrameThirty) {
          {256, 576, 256, 192, 1, 1, true},
          home,
          home,
-         {256, -192, 256, 192, 1, 1, true},
+         {256, -192, 256, 192, 1, 1, false},
          1,
          1,
          false,
@@ -142,7 +142,7 @@ TEST_F(CoreSceneFixture, EachTransitionMovesTheScenesAndEndsInFrameThirty) {
          {256, 192, 384, 96, 2, 0, true},
          {384, 96, 384, 96, 1, 1, true},
          home,
-         home,
+         {256, 192, 256, 192, 1, 1, false},
          1,
          1,
          true,
@@ -159,8 +159,8 @@ TEST_F(CoreSceneFixture, EachTransitionMovesTheScenesAndEndsInFrameThirty) {
          false,
          false,
          false},
-        {"crossFade", home, home, home, {256, 192, 256, 192, 1, 0, true}, 1, 1, true, true, false},
-        {"", home, home, home, {256, 192, 256, 192, 1, 0, true}, 1, 1, true, true, false},
+        {"crossFade", home, home, home, {256, 192, 256, 192, 1, 0, false}, 1, 1, true, true, false},
+        {"", home, home, home, {256, 192, 256, 192, 1, 0, false}, 1, 1, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +201,23 @@ TEST_F(CoreSceneFixture, EachTransitionMovesTheScenesAndEndsInFrameThirty) {
         frames(5);
         EXPECT_LE(incoming->movedIn, 1);
     }
+}
+
+TEST_F(CoreSceneFixture, AfterAFlyTheSceneMovedOutIsNotDrawnBesideTheStage) {
+    outgoing->moveOut("flyFromR", {});
+    incoming->moveIn("flyFromR", {});
+    for (int i = 0; i < 30; ++i) platform::TweenRunner::main().advanceFrame();
+    ASSERT_EQ(outgoing->movedOut, 1);
+    // A shake moves the layer a few units: nothing of the scene at x -256 may show.
+    layer->setX(4);
+    EXPECT_DOUBLE_EQ(outgoing->x(), -256);
+    EXPECT_FALSE(outgoing->visible());
+    EXPECT_TRUE(incoming->visible());
+    // Taken again from the pool, it shows once more.
+    pugi::xml_document doc;
+    doc.load_string(kEmptyScene);
+    outgoing->reset(engine().empty_txtr(), "again", doc, {}, 1);
+    EXPECT_TRUE(outgoing->visible());
 }
 
 TEST_F(CoreSceneFixture, ASnapshotThatNeverCallsBackIsNotLeftBlankOnReuse) {
