@@ -9,10 +9,10 @@
 #include "interfaces/SaveFileBounds.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/runtime/Clock.h"
-#include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NumberText.h"
+#include "platform/services/BackendService.h"
 
 namespace {
 
@@ -86,7 +86,9 @@ void GameDataAir::resetForTests() {
 }
 
 void GameDataAir::reportError(const std::string& message) {
-    platform::ErrorHub::instance().report("GameDataAir", message);
+    // A handled case, already logged in one line: it goes to the backend's error log, not
+    // through the hub of uncaught errors.
+    platform::BackendService::instance().logError(message);
 }
 
 void GameDataAir::setAside(const std::string& fileName, const std::string& reason) {

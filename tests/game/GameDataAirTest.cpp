@@ -14,6 +14,7 @@
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
+#include "platform/services/BackendService.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ protected:
         data().init(&assets);
         platform::setLogSink([this](std::string_view line) { log.emplace_back(line); });
         platform::ErrorHub::instance().subscribe(
-            [this](const std::string& message) { errors.push_back(message); });
+            [this](const std::string& message) { uncaught.push_back(message); });
     }
     void TearDown() override {
         platform::setLogSink({});
@@ -54,6 +55,7 @@ protected:
         GameVars::resetForTests();
         platform::FileStore::resetForTests();
         platform::ErrorHub::resetForTests();
+        platform::BackendService::resetForTests();
         fs::remove_all(dir);
     }
 
@@ -76,10 +78,15 @@ protected:
         return false;
     }
 
+    // The backend's error log: where the handled cases go.
+    const std::vector<std::string>& errors() const {
+        return platform::BackendService::instance().loggedErrors();
+    }
+
     fs::path dir;
     platform::AssetManager assets{2};
     std::vector<std::string> log;
-    std::vector<std::string> errors;
+    std::vector<std::string> uncaught;  // reported to the hub of uncaught errors
 };
 
 TEST_F(GameDataAirTest, FirstStartReadsNothingAndWritesNothing) {
@@ -90,7 +97,7 @@ TEST_F(GameDataAirTest, FirstStartReadsNothingAndWritesNothing) {
     EXPECT_FALSE(fs::exists(file("gameVars.dat")));
     EXPECT_FALSE(fs::exists(file("gameState.dat")));
     EXPECT_TRUE(log.empty());
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(GameDataAirTest, GameVarsRoundTripThroughTheFile) {
@@ -177,7 +184,7 @@ TEST_F(GameDataAirTest, UnreadableSavesReadAsNoSave) {
     vars().setVar("game_var_hint", "kept");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        errors.clear();
+        platform::BackendService::resetForTests();
         log.clear();
         writeText(c.name, c.text);
         const bool isVars = std::string(c.name) == "gameVars.dat";
@@ -189,7 +196,10 @@ TEST_F(GameDataAirTest, UnreadableSavesReadAsNoSave) {
             EXPECT_TRUE(data().gameStateDamaged());
         }
         EXPECT_TRUE(logged("Can't load, error: "));
-        EXPECT_EQ(errors.size(), 1u);
+        // Handled: one log line and the backend's error log, nothing reported as uncaught.
+        EXPECT_EQ(errors().size(), 1u);
+        EXPECT_TRUE(uncaught.empty());
+        EXPECT_FALSE(logged("uncaught error"));
         // The damaged file is kept beside, byte for byte, and no longer in the way.
         EXPECT_FALSE(fs::exists(file(c.name)));
         EXPECT_EQ(readText(std::string(c.name) + ".damaged"), c.text);
@@ -298,7 +308,8 @@ TEST_F(GameDataAirTest, AFailedWriteKeepsTheOldFileAndIsReported) {
     EXPECT_EQ(readText("gameVars.dat"), before);
     EXPECT_TRUE(logged("save gameVars.dat failed"));
     EXPECT_FALSE(logged("save gameVars.dat, time = "));
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors().size(), 1u);
+    EXPECT_TRUE(uncaught.empty());
 }
 
 }  // namespace
