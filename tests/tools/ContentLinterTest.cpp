@@ -37,6 +37,13 @@ TEST(ContentLinter, DemoDataHasNoFindings) {
     EXPECT_TRUE(findings.empty()) << joined(findings);
 }
 
+// The boot screen's background and progress bar are painted by the program; the data ships no
+// pictures of them that nothing would load.
+TEST(ContentLinter, TheDataShipsNoBootPictures) {
+    EXPECT_FALSE(fs::exists(DATA / "assets/graphics_hd/_boot"));
+    EXPECT_FALSE(fs::exists(fs::path(ADVENTURE_SOURCE_DIR) / "content/art/_boot"));
+}
+
 // A scene that passes: one entity on a shared sprite, one stateless callback.
 const std::string SPRITES = R"(<sprites>
     <sprite type="spot"><texture atlas="global" subTexture="hotspot" sourceRect="0,0,16,16" frameSize="16,16"/>

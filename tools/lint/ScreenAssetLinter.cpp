@@ -80,13 +80,6 @@ void ScreenAssetLinter::lint() {
     } else if (!AssetIndex::isOpaquePng(tile)) {
         add("assets/graphics_hd/_tiles/map_tile.png", "map_tile", "the map tile is not opaque");
     }
-    for (const char* boot :
-         {"assets/graphics_hd/_boot/boot_bck.png", "assets/graphics_hd/_boot/progressBar.png",
-          "assets/graphics_hd/_boot/progressBar.xml"}) {
-        if (!fs::exists(data_.dataDir() / boot)) {
-            add(boot, "boot picture", "the file is missing");
-        }
-    }
 }
 
 }  // namespace lint
