@@ -101,7 +101,7 @@ void GameStateInit::init(GameStateMachine* gameStateMachine) {
         if (auto screen = self.lock()) screen->configFailedCb();
     };
     hooks.completed = [self] {
-        if (auto screen = self.lock()) screen->start();
+        if (auto screen = self.lock()) screen->startWhenActive();
     };
     boot_ = std::make_shared<BootSequence>(_assetManager, std::move(hooks));
     boot_->loadConfig();
@@ -131,6 +131,9 @@ void GameStateInit::createProgressBar() {
     _progressBar->setScaleFactor(GameVars::instance().getNumber(Enums::GAME_VAR_SCALE_FACTOR));
     _progressBar->setWidth(256);
     _progressBar->setHeight(32);
+    // Before the pivot: every change of the size, maxVal or scale factor redraws the bar, and
+    // a redraw puts the pivot back where its alignment wants it.
+    _progressBar->setMaxVal(100);
     _progressBar->setPivotX(128);
     _progressBar->setPivotY(16);
     _progressBar->setScaleX(0.5);
@@ -138,7 +141,6 @@ void GameStateInit::createProgressBar() {
     _progressBar->setX(256);
     _progressBar->setY(320);
     _progressBar->setTouchable(false);
-    _progressBar->setMaxVal(100);
     _progressBar->setValue(0);
     addChild(_progressBar);
 }
@@ -152,6 +154,27 @@ void GameStateInit::configFailedCb() {
     _isFailed = true;
     _info_txt->setText(CONFIG_ERROR_TEXT);
     _info_txt->setFontSize(16);
+}
+
+void GameStateInit::activate() {
+    _isActive = true;
+    if (!_isStartHeld) return;
+    _isStartHeld = false;
+    start();
+}
+
+void GameStateInit::deactivate() {
+    _isActive = false;
+}
+
+void GameStateInit::startWhenActive() {
+    // While the application is inactive the display stands still: the prompt, its fade and its
+    // sound wait for the application to come back.
+    if (_isActive) {
+        start();
+    } else {
+        _isStartHeld = true;
+    }
 }
 
 void GameStateInit::start() {

@@ -53,6 +53,10 @@ public:
 
     void init(GameStateMachine* gameStateMachine) override;
     void dispose() override;
+    // The application's activation: a boot that completed while it was inactive shows its
+    // prompt only when it is active again.
+    void activate() override;
+    void deactivate() override;
     // Slides the screen up and off, then reports that it has moved out.
     void moveOut(const std::string& newStateName_str) override;
 
@@ -84,6 +88,7 @@ private:
     void initGameVars();
     void createProgressBar();
     void configFailedCb();
+    void startWhenActive();
     void start();
     void touchCb(platform::Event& event);
     std::weak_ptr<GameStateInit> weakSelf();
@@ -95,6 +100,8 @@ private:
     std::shared_ptr<BootSequence> boot_;
     bool _isStarted = false;
     bool _isFailed = false;
+    bool _isActive = true;
+    bool _isStartHeld = false;
 };
 
 }  // namespace game_states

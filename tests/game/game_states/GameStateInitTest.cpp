@@ -14,6 +14,7 @@
 #include "infra/managers/SoundManager.h"
 #include "infra/uiStar/UiProgressBar.h"
 #include "platform/display/TextField.h"
+#include "platform/runtime/Lifecycle.h"
 #include "platform/services/BackendService.h"
 #include "tests/game/game_states/ScreensFixture.h"
 
@@ -153,6 +154,31 @@ TEST(BootPicksTest, VolumesAndLanguageIndex) {
 }
 
 class BootTest : public ScreensFixture {};
+
+TEST_F(BootTest, TheProgressBarStandsCentredUnderTheMiddleOfTheStage) {
+    ASSERT_TRUE(stepUntil([this] { return boot() != nullptr; }));
+    const platform::Rect r = boot()->progressBar()->getBounds(nullptr);
+    EXPECT_NEAR(r.x, 192, 1e-9);
+    EXPECT_NEAR(r.y, 312, 1e-9);
+    EXPECT_NEAR(r.width, 128, 1e-9);
+    EXPECT_NEAR(r.height, 16, 1e-9);
+}
+
+TEST_F(BootTest, ThePromptWaitsUntilTheApplicationIsActiveAgain) {
+    ASSERT_TRUE(stepUntil([this] { return boot() != nullptr; }));
+    platform::Lifecycle::instance().focusLost();
+    ASSERT_TRUE(stepUntil([this] { return countLines("initCompletedCb") == 1; }));
+    harness->step(60);
+    ASSERT_TRUE(boot());
+    EXPECT_FALSE(boot()->isStarted());
+    EXPECT_EQ(countLines("playing sound witch_laugh_R2C"), 0);
+    platform::Lifecycle::instance().focusGained();
+    harness->step(1);
+    EXPECT_TRUE(boot()->isStarted());
+    EXPECT_EQ(countLines("playing sound witch_laugh_R2C"), 1);
+    harness->step(30);
+    EXPECT_EQ(boot()->info_txt()->alpha(), 1);
+}
 
 TEST_F(BootTest, OnlyA404FailureGoesToTheBackendLog) {
     for (int status : {404, 500}) {
