@@ -48,6 +48,10 @@ std::shared_ptr<GameEngine> GameEngine::instance() {
     return engine;
 }
 
+bool GameEngine::hasInstance() {
+    return singleton() != nullptr;
+}
+
 void GameEngine::resetForTests() {
     std::shared_ptr<GameEngine>& engine = singleton();
     if (engine) {

@@ -73,6 +73,8 @@ public:
     explicit GameEngine(Token);
     ~GameEngine() override;
     static std::shared_ptr<GameEngine> instance();
+    // Whether the engine has been made (instance() makes it on first use).
+    static bool hasInstance();
     static void resetForTests();
     // Services to use instead of the application's (tests, tools); kept until resetForTests.
     void setServices(const Services& services) { services_ = services; }

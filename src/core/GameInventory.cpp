@@ -50,7 +50,7 @@ void GameInventory::reset(const std::shared_ptr<platform::Texture>& empty_txtr,
         pugi::xml_node saved =
             this->sceneState_xml().find_child_by_attribute("entity", "name", name);
         if (saved && std::string(saved.attribute("state").value()) != "off")
-            addItem(name, 0, false);
+            placeItem(name, 0, false, true);
     }
 
     setEnabled(true);
@@ -142,10 +142,19 @@ std::shared_ptr<GameEntity> GameInventory::makeItem(const std::string& itemName_
 }
 
 void GameInventory::addItem(const std::string& itemName_str, int numUses, bool isAnim) {
+    placeItem(itemName_str, numUses, isAnim, false);
+}
+
+void GameInventory::placeItem(const std::string& itemName_str, int numUses, bool isAnim,
+                              bool isRestore) {
     std::shared_ptr<GameEntity> item = getEntityByName(itemName_str);
     const bool isNew = !item;
     if (isNew) item = makeItem(itemName_str);
     if (!item) return;
+    // A held item restored from the save keeps its saved uses. A new pick-up starts from its
+    // own count: the saved one may be that of an earlier holding, used up in this same batch
+    // of commands before its write reached the save.
+    if (isNew && !isRestore) item->setNumUses(0);
 
     const int count = numItems();
     if (isNew) {

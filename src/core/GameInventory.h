@@ -86,6 +86,8 @@ private:
 
     void buildParts();
     std::shared_ptr<GameEntity> makeItem(const std::string& itemName_str);
+    // addItem, or (isRestore) the restore of a held item at reset with its saved uses.
+    void placeItem(const std::string& itemName_str, int numUses, bool isAnim, bool isRestore);
     void rearrangeItems(bool isAnim = true, bool isStaggered = false);
     // Tweens the target to the values, or sets them at once; alpha 0 also hides it.
     void tweenTo(const std::shared_ptr<platform::DisplayObject>& target, int frames,

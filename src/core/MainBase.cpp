@@ -7,6 +7,7 @@
 #include "GameLogic.h"
 #include "GameUtils.h"
 #include "core/BootBackground.h"
+#include "core/GameEngine.h"
 #include "infra/managers/SoundManager.h"
 #include "interfaces/IGameData.h"
 #include "interfaces/InterfaceFactory.h"
@@ -169,6 +170,9 @@ void MainBase::deactivateCb(platform::Event&) {
 void MainBase::exitCb(platform::Event&) {
     platform::logLine("exitCb !!!");
     if (_gameLogic) _gameLogic->exit();
+    // The running batch of commands will not end: its pending state writes go into the save
+    // with its hint visits, which were written at once.
+    if (GameEngine::hasInstance()) GameEngine::instance()->commitStateUpdates();
     saveGameData();
 }
 

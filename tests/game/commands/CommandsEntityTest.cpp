@@ -339,6 +339,29 @@ TEST_F(ItemCommandsTest, ItemCommandsAddUseAndSwitch) {
     EXPECT_TRUE(held("invMasterKey"));
 }
 
+TEST_F(ItemCommandsTest, AnItemUsedUpAndPickedUpAgainInOneBatchStartsFromItsNewCount) {
+    batch(R"(<command name="pickUpItem" receiver="gameEngine"><args invItem="invSword"
+                 numUses="1"/></command>)");
+    auto saved = [this] {
+        return data.tree.select_node("//scene[@name='_inventory']/entity[@name='invSword']/args")
+            .node()
+            .attribute("numUses")
+            .as_int(-1);
+    };
+    ASSERT_EQ(saved(), 1);  // the batch has ended: its write is in the tree
+    batch(R"(<command name="useItem" receiver="gameEngine"><args item="invSword"/></command>
+             <command name="pickUpItem" receiver="gameEngine"><args invItem="invSword"
+                 numUses="1"/></command>)");
+    ASSERT_TRUE(held("invSword"));
+    EXPECT_EQ(held("invSword")->numUses(), 1);
+    EXPECT_EQ(saved(), 1);
+    // Picked up again while held, the uses add up.
+    batch(R"(<command name="pickUpItem" receiver="gameEngine"><args invItem="invSword"
+                 numUses="2"/></command>)");
+    EXPECT_EQ(held("invSword")->numUses(), 3);
+    EXPECT_EQ(saved(), 3);
+}
+
 TEST_F(ItemCommandsTest, SelectUsesTheInvokersNameAndShiftsMoveTheBar) {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(R"(<command name="selectItem"/>)"));

@@ -1,4 +1,6 @@
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <vector>
 
 #include "Enums.h"
 #include "core/GameEngine.h"
@@ -10,6 +12,7 @@
 #include "infra/uiStar/UiButton.h"
 #include "interfaces/IGameData.h"
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/runtime/Lifecycle.h"
 #include "tests/game/game_states/ScreensFixture.h"
 
 namespace {
@@ -145,6 +148,42 @@ TEST_F(ScreensTest, HomeGoesBackToTheMenuAndSaves) {
     // The music fades out over a second.
     harness->step(70);
     EXPECT_FALSE(music()->isSoundPlaying("bck_loop"));
+}
+
+TEST_F(ScreensTest, ClosingTheWindowMidBatchSavesItsStateWritesWithItsHintVisits) {
+    toPlay();
+    auto engine = GameEngine::instance();
+    ASSERT_TRUE(stepUntil([&] { return !engine->isBusy(); }));
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<callback>
+        <command name="visitHint" receiver="gameEngine"><args hint="pickup_invRope"/></command>
+        <command name="updateState" receiver="gameEngine"><args scene="village/square"
+            entity="well" state="empty"/></command>
+        <command name="shake" receiver="gameEngine" delay="600"><args timeFrames="2"/></command>
+        </callback>)"));
+    std::vector<pugi::xml_node> commands;
+    for (pugi::xml_node command : doc.child("callback").children("command")) {
+        commands.push_back(command);
+    }
+    auto well = engine->getEntityByName("well");
+    ASSERT_TRUE(well);
+    engine->fireCommands(commands, well, well);
+    harness->step(5);
+    ASSERT_TRUE(engine->isBusy());
+
+    platform::Lifecycle::instance().closeRequested();
+    const auto saved = harness->savedFile(GameDataAir::GAME_STATE_FILE);
+    ASSERT_TRUE(saved);
+    pugi::xml_document tree;
+    ASSERT_TRUE(tree.load_string(saved->c_str()));
+    EXPECT_STREQ(
+        tree.select_node("//hint[@message='pickup_invRope']").node().attribute("isVisited").value(),
+        "true");
+    EXPECT_STREQ(tree.select_node("//scene[@name='village/square']/entity[@name='well']")
+                     .node()
+                     .attribute("state")
+                     .value(),
+                 "empty");
 }
 
 TEST_F(ScreensTest, ASecondTapInTheSameFrameIsIgnored) {
