@@ -196,25 +196,26 @@ TEST_F(UiButtonTest, OnlyTheButtonThatSetTheHandCursorResetsIt) {
 
 TEST_F(UiButtonTest, ThePointerShowsTheHandOverAnEnabledButtonAndTheArrowElsewhere) {
     using Shape = platform::PointerCursor::Shape;
+    auto hover = [this](double x, double y) { input(platform::TouchPhase::Hover, x, y); };
     auto a = addButton();
     auto b = addButton();
     b->setX(300);
     b->setIsEnabled(false);
     EXPECT_EQ(platform::PointerCursor::shape(), Shape::Arrow);
-    move(110, 110);  // hovering, no button down
+    hover(110, 110);  // hovering, no button down
     EXPECT_EQ(platform::PointerCursor::shape(), Shape::Hand);
-    move(112, 114);
+    hover(112, 114);
     EXPECT_EQ(platform::PointerCursor::shape(), Shape::Hand);
-    move(200, 200);  // off every button
+    hover(200, 200);  // off every button
     EXPECT_EQ(platform::PointerCursor::shape(), Shape::Arrow);
-    move(310, 110);  // over the disabled one
+    hover(310, 110);  // over the disabled one
     EXPECT_EQ(platform::PointerCursor::shape(), Shape::Arrow);
-    move(110, 110);
+    hover(110, 110);
     press(110, 110);
     release(110, 110);
     EXPECT_EQ(platform::PointerCursor::shape(), Shape::Hand) << "still over it after the tap";
     a->setIsEnabled(false);
-    move(111, 111);
+    hover(111, 111);
     EXPECT_EQ(platform::PointerCursor::shape(), Shape::Arrow);
 }
 
