@@ -46,6 +46,7 @@ std::shared_ptr<SdlAudio> SdlAudio::open(int channels) {
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    SdlSoundDecoder::prepareConverters();
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         logLine(std::string("audio: cannot open the mixer: ") + Mix_GetError());
         Mix_Quit();

@@ -125,4 +125,10 @@ std::optional<std::vector<std::uint8_t>> SdlSoundDecoder::decode(const std::stri
     return work;
 }
 
+void SdlSoundDecoder::prepareConverters() {
+    SDL_AudioCVT cvt;
+    // A change of format, channels and rate: every kind of converter is chosen.
+    SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, 22050, AUDIO_F32SYS, 2, 44100);
+}
+
 }  // namespace platform

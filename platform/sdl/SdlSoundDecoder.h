@@ -16,6 +16,10 @@ public:
     // nullopt for bytes in another format, or broken ones.
     static std::optional<std::vector<std::uint8_t>> decode(const std::string& bytes, int frequency,
                                                            int channels);
+    // SDL picks its sample converters on the first conversion it builds, without a lock: this
+    // builds one on the calling thread, so that decodes on other threads find them chosen.
+    // Call on the main thread before any decode runs elsewhere.
+    static void prepareConverters();
 };
 
 }  // namespace platform
