@@ -25,6 +25,7 @@
 #include "platform/services/BackendService.h"
 #include "platform/services/RatePrompt.h"
 #include "platform/tween/TweenRunner.h"
+#include "tests/support/EngineSingletons.h"
 #include "tests/support/FakeAudioDevice.h"
 #include "tests/support/FakeGameData.h"
 #include "tests/support/TestHost.h"
@@ -103,18 +104,7 @@ public:
     }
 
 private:
-    static void resetSingletons() {
-        GameEngine::resetForTests();
-        platform::TweenRunner::resetForTests();
-        platform::TaskQueue::resetForTests();
-        platform::AudioDevice::resetForTests();
-        platform::BackendService::resetForTests();
-        platform::RatePrompt::resetForTests();
-        platform::ErrorHub::resetForTests();
-        GameVars::resetForTests();
-        LocaleManager::resetForTests();
-        platform::FileStore::resetForTests();
-    }
+    static void resetSingletons() { test_support::resetEngineSingletons(); }
 
     std::filesystem::path installDir_;
     pugi::xml_document shippedTree_;

@@ -23,6 +23,7 @@
 #include "platform/services/BackendService.h"
 #include "platform/services/RatePrompt.h"
 #include "platform/tween/TweenRunner.h"
+#include "tests/support/EngineSingletons.h"
 #include "tests/support/FakeGameData.h"
 #include "tests/support/TestHost.h"
 
@@ -56,18 +57,7 @@ protected:
         std::filesystem::remove_all(installDir, ignored);
     }
 
-    static void resetSingletons() {
-        GameEngine::resetForTests();
-        platform::TweenRunner::resetForTests();
-        platform::TaskQueue::resetForTests();
-        platform::AudioDevice::resetForTests();
-        platform::BackendService::resetForTests();
-        platform::RatePrompt::resetForTests();
-        platform::ErrorHub::resetForTests();
-        GameVars::resetForTests();
-        LocaleManager::resetForTests();
-        platform::FileStore::resetForTests();
-    }
+    static void resetSingletons() { resetEngineSingletons(); }
 
     // Writes the scene file the engine loads for the scene name.
     void writeScene(const std::string& name, const std::string& xml) {
