@@ -15,6 +15,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 #include "tests/support/TestHost.h"
 
@@ -48,9 +49,9 @@ public:
     // install folder removed.
     ~BenchEngine() {
         GameEngine::instance()->dispose();
-        GameEngine::resetForTests();
+        platform::Singleton<GameEngine>::reset();
         host_.reset();
-        platform::TaskQueue::resetForTests();
+        platform::Singletons::resetForTests();
         platform::setLogSink({});
         platform::Clocks::install(nullptr, nullptr);
         std::error_code ignored;

@@ -29,6 +29,7 @@
 #include "platform/media/Sound.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlImageDecoder.h"
 
@@ -42,17 +43,6 @@ std::vector<double> bareMs;
 
 double msSince(Clock::time_point t0) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-void resetGame() {
-    GameEngine::resetForTests();
-    Main::resetForTests();
-    GameDataAir::resetForTests();
-    GameAssetsAir::resetForTests();
-    InterfaceFactory::resetForTests();
-    LocaleManager::resetForTests();
-    SoundManager::resetForTests();
-    GameVars::resetForTests();
 }
 
 std::string freshSaveDir() {
@@ -93,8 +83,9 @@ void BM_StartupToPrompt(benchmark::State& state) {
         state.SetIterationTime(ms / 1000);
         startupMs.push_back(ms);
         state.PauseTiming();
-        resetGame();
+        Main::Instance::reset();
         app.reset();
+        platform::Singletons::resetForTests();
         state.ResumeTiming();
     }
 }
@@ -164,7 +155,6 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
-
 }  // namespace
 
 int main(int argc, char** argv) {

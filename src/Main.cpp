@@ -1,37 +1,18 @@
 #include "Main.h"
 
-namespace {
-std::unique_ptr<Main>& slot() {
-    static std::unique_ptr<Main> application;
-    return application;
-}
-Main*& published() {
-    static Main* instance = nullptr;
-    return instance;
-}
-}  // namespace
-
 void Main::start(Host host) {
-    if (slot()) return;
-    slot() = std::make_unique<Main>(Token{}, std::move(host));
-    published() = slot().get();
+    Instance::create(std::move(host));
 }
 
 IMainBase* Main::instance() {
-    return published();
+    return Instance::find();
 }
 
 Main* Main::application() {
-    return published();
+    return Instance::find();
 }
 
 void Main::destroy() {
-    published() = nullptr;
-    if (slot()) slot()->dispose();
-    slot().reset();
-}
-
-void Main::resetForTests() {
-    published() = nullptr;
-    slot().reset();
+    // Out of the slot first: instance() answers null while the application disposes.
+    if (std::shared_ptr<Main> application = Instance::release()) application->dispose();
 }

@@ -4,12 +4,14 @@
 #include <string>
 
 #include "core/MainBase.h"
+#include "platform/runtime/Singleton.h"
 
 // The application object of this build, reached from everywhere through instance().
 class Main final : public MainBase {
-    struct Token {};
-
 public:
+    // Holds the game: the reset of every singleton in tests drops it before the others.
+    using Instance = platform::Singleton<Main, true>;
+
     static constexpr bool IS_PRODUCTION_VERSION = false;
     static constexpr bool IS_DEBUG = false;
     static constexpr double STATE_W = 512;
@@ -19,7 +21,7 @@ public:
     static constexpr const char* DATA_PATH = "/../data/";
     static constexpr int PLATFORM_TYPE = 3;
 
-    Main(Token, Host host) : MainBase(std::move(host)) {}
+    Main(Instance::Token, Host host) : MainBase(std::move(host)) {}
 
     // Creates the application object; instance() is set once its construction has finished.
     // Called once by the window layer's start hook.
@@ -30,6 +32,4 @@ public:
     // Disposes the application object (saving both files) and drops it; call before the
     // window layer goes.
     static void destroy();
-    // Drops the application object without saving.
-    static void resetForTests();
 };

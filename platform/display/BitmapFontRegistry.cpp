@@ -3,13 +3,17 @@
 #include <map>
 
 #include "platform/display/BitmapFont.h"
+#include "platform/runtime/Singleton.h"
 
 namespace platform {
 
 namespace {
+struct FontTable {
+    std::map<std::string, std::shared_ptr<BitmapFont>, std::less<>> fonts;
+};
+
 std::map<std::string, std::shared_ptr<BitmapFont>, std::less<>>& fonts() {
-    static std::map<std::string, std::shared_ptr<BitmapFont>, std::less<>> map;
-    return map;
+    return Singleton<FontTable>::instance().fonts;
 }
 }  // namespace
 
@@ -31,10 +35,6 @@ void BitmapFontRegistry::remove(std::string_view name, const BitmapFont* onlyIf)
 std::shared_ptr<BitmapFont> BitmapFontRegistry::get(std::string_view name) {
     auto it = fonts().find(name);
     return it == fonts().end() ? nullptr : it->second;
-}
-
-void BitmapFontRegistry::resetForTests() {
-    fonts().clear();
 }
 
 }  // namespace platform

@@ -18,7 +18,6 @@ public:
     static void remove(std::string_view name, const BitmapFont* onlyIf = nullptr);
     // Null when no font has that name.
     static std::shared_ptr<BitmapFont> get(std::string_view name);
-    static void resetForTests();
 };
 
 }  // namespace platform

@@ -7,23 +7,11 @@
 
 namespace platform {
 
-namespace {
-std::unique_ptr<NativeOverlay>& slot() {
-    static std::unique_ptr<NativeOverlay> overlay;
-    return overlay;
-}
-}  // namespace
-
-NativeOverlay::NativeOverlay() : root_(std::make_shared<NativeObject>()) {}
+NativeOverlay::NativeOverlay(Singleton<NativeOverlay>::Token)
+    : root_(std::make_shared<NativeObject>()) {}
 
 NativeOverlay& NativeOverlay::instance() {
-    auto& s = slot();
-    if (!s) s.reset(new NativeOverlay());
-    return *s;
-}
-
-void NativeOverlay::resetForTests() {
-    slot().reset();
+    return Singleton<NativeOverlay>::instance();
 }
 
 bool NativeOverlay::pointer(TouchPhase phase, double x, double y) {

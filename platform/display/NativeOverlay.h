@@ -5,6 +5,7 @@
 
 #include "platform/display/NativeObject.h"
 #include "platform/display/Touch.h"
+#include "platform/runtime/Singleton.h"
 
 namespace platform {
 
@@ -16,8 +17,8 @@ class Painter;
 // Clicks are queued and dispatched by deliverQueued() at the start of the display frame.
 class NativeOverlay {
 public:
+    explicit NativeOverlay(Singleton<NativeOverlay>::Token);
     static NativeOverlay& instance();
-    static void resetForTests();
 
     const std::shared_ptr<NativeObject>& root() const { return root_; }
     std::shared_ptr<NativeObject> addChild(std::shared_ptr<NativeObject> child) {
@@ -32,8 +33,6 @@ public:
     void render(Painter& painter);
 
 private:
-    NativeOverlay();
-
     std::shared_ptr<NativeObject> root_;
     std::weak_ptr<NativeObject> pressed_;
     bool pressTaken_ = false;

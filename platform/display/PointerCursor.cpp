@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/runtime/Singleton.h"
+
 namespace platform {
 
 namespace {
@@ -12,8 +14,7 @@ struct State {
 };
 
 State& state() {
-    static State s;
-    return s;
+    return Singleton<State>::instance();
 }
 
 }  // namespace
@@ -31,10 +32,6 @@ void PointerCursor::setShape(Shape shape) {
 void PointerCursor::setListener(std::function<void(Shape)> listener) {
     state().listener = std::move(listener);
     if (state().listener) state().listener(state().shape);
-}
-
-void PointerCursor::resetForTests() {
-    state() = State{};
 }
 
 }  // namespace platform

@@ -18,8 +18,6 @@ public:
     // The window layer's listener: told the current shape at once and every change after;
     // an empty function removes it.
     static void setListener(std::function<void(Shape)> listener);
-    // The arrow, and no listener.
-    static void resetForTests();
 };
 
 }  // namespace platform

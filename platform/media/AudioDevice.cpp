@@ -1,5 +1,7 @@
 #include "platform/media/AudioDevice.h"
 
+#include "platform/runtime/Singleton.h"
+
 namespace platform {
 
 namespace {
@@ -17,11 +19,14 @@ public:
     void stop(const Playback&) override {}
 };
 
-std::shared_ptr<AudioDevice>& slot() {
-    static std::shared_ptr<AudioDevice> device;
-    return device;
-}
+// The device installed, or null for the silent one.
+struct InstalledDevice {
+    std::shared_ptr<AudioDevice> device;
+};
 
+std::shared_ptr<AudioDevice>& slot() {
+    return Singleton<InstalledDevice>::instance().device;
+}
 }  // namespace
 
 std::shared_ptr<AudioDevice> AudioDevice::current() {

@@ -67,7 +67,6 @@ public:
     static std::shared_ptr<AudioDevice> current();
     // nullptr restores the silent device. Sounds keep the device they were made with.
     static void install(std::shared_ptr<AudioDevice> device);
-    static void resetForTests() { install(nullptr); }
 };
 
 }  // namespace platform

@@ -6,21 +6,8 @@
 
 namespace platform {
 
-namespace {
-ErrorHub*& slot() {
-    static ErrorHub* hub = nullptr;
-    return hub;
-}
-}  // namespace
-
 ErrorHub& ErrorHub::instance() {
-    if (!slot()) slot() = new ErrorHub();
-    return *slot();
-}
-
-void ErrorHub::resetForTests() {
-    delete slot();
-    slot() = nullptr;
+    return Singleton<ErrorHub>::instance();
 }
 
 int ErrorHub::subscribe(Subscriber subscriber) {

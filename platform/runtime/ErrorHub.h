@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/Singleton.h"
+
 namespace platform {
 
 // The one place that uncaught errors go: every boundary (frame, task, touch, timer, command)
@@ -14,8 +16,8 @@ class ErrorHub {
 public:
     using Subscriber = std::function<void(const std::string& message)>;
 
+    explicit ErrorHub(Singleton<ErrorHub>::Token) {}
     static ErrorHub& instance();
-    static void resetForTests();
 
     // Returns an id for unsubscribe.
     int subscribe(Subscriber subscriber);
@@ -28,7 +30,6 @@ public:
     bool guard(std::string_view where, const std::function<void()>& fn);
 
 private:
-    ErrorHub() = default;
     std::vector<std::pair<int, Subscriber>> subscribers_;
     int nextId_ = 1;
     bool reporting_ = false;

@@ -16,11 +16,6 @@
 namespace platform {
 
 namespace {
-FileStore*& slot() {
-    static FileStore* store = nullptr;
-    return store;
-}
-
 // Joins a relative name onto a root; leading slashes of the name never escape the root.
 std::string join(const std::string& root, std::string_view relative) {
     while (!relative.empty() && relative.front() == '/') relative.remove_prefix(1);
@@ -65,13 +60,7 @@ bool processRuns(long pid) {
 }  // namespace
 
 FileStore& FileStore::instance() {
-    if (!slot()) slot() = new FileStore();
-    return *slot();
-}
-
-void FileStore::resetForTests() {
-    delete slot();
-    slot() = nullptr;
+    return Singleton<FileStore>::instance();
 }
 
 void FileStore::setInstallDir(std::string dir) {

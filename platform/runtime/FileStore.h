@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/Singleton.h"
+
 namespace platform {
 
 // The two folders the program reads and writes: the install folder (read-only data) and the
@@ -12,8 +14,8 @@ namespace platform {
 // folder, flushed and synced, renamed over the old one), so a failed write keeps the old file.
 class FileStore {
 public:
+    explicit FileStore(Singleton<FileStore>::Token) {}
     static FileStore& instance();
-    static void resetForTests();
 
     void setInstallDir(std::string dir);
     // Created when missing. Temporary files that an interrupted save of an earlier run left
@@ -36,7 +38,6 @@ public:
     static bool moveAside(const std::string& path, const std::string& newPath);
 
 private:
-    FileStore() = default;
     void removeStaleTemporaries() const;
     std::string installDir_;
     std::string storageDir_;

@@ -4,21 +4,8 @@
 
 namespace platform {
 
-namespace {
-Lifecycle*& slot() {
-    static Lifecycle* lifecycle = nullptr;
-    return lifecycle;
-}
-}  // namespace
-
 Lifecycle& Lifecycle::instance() {
-    if (!slot()) slot() = new Lifecycle();
-    return *slot();
-}
-
-void Lifecycle::resetForTests() {
-    delete slot();
-    slot() = nullptr;
+    return Singleton<Lifecycle>::instance();
 }
 
 void Lifecycle::focusGained() {

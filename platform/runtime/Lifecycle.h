@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/runtime/EventDispatcher.h"
+#include "platform/runtime/Singleton.h"
 
 namespace platform {
 
@@ -10,8 +11,8 @@ namespace platform {
 // starts active (focused, not minimised). After exiting, every input is ignored.
 class Lifecycle : public EventDispatcher {
 public:
+    explicit Lifecycle(Singleton<Lifecycle>::Token) {}
     static Lifecycle& instance();
-    static void resetForTests();
 
     void focusGained();
     void focusLost();
@@ -28,7 +29,6 @@ public:
     bool hasExited() const { return exited_; }
 
 private:
-    Lifecycle() = default;
     void update();
 
     bool focused_ = true;

@@ -6,21 +6,8 @@
 
 namespace platform {
 
-namespace {
-TaskQueue*& slot() {
-    static TaskQueue* queue = nullptr;
-    return queue;
-}
-}  // namespace
-
 TaskQueue& TaskQueue::main() {
-    if (!slot()) slot() = new TaskQueue();
-    return *slot();
-}
-
-void TaskQueue::resetForTests() {
-    delete slot();
-    slot() = nullptr;
+    return Singleton<TaskQueue>::instance();
 }
 
 TaskQueue::TaskId TaskQueue::post(Task task) {

@@ -6,6 +6,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/runtime/Singleton.h"
+
 namespace platform {
 
 // The main thread's queue of work: timers, load completions, backend answers, sound notices.
@@ -17,8 +19,8 @@ public:
     using TaskId = std::uint64_t;
     using Task = std::function<void()>;
 
+    explicit TaskQueue(Singleton<TaskQueue>::Token) {}
     static TaskQueue& main();
-    static void resetForTests();
 
     // Runs on the next pass.
     TaskId post(Task task);

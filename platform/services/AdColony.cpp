@@ -4,28 +4,17 @@ namespace platform {
 
 namespace {
 constexpr const char* LEVEL = "AdColony";
-
-std::shared_ptr<AdColony>& slot() {
-    static std::shared_ptr<AdColony> theInstance;
-    return theInstance;
-}
 }  // namespace
 
-AdColony::AdColony(Token) : context_(std::make_shared<EventDispatcher>()) {}
+AdColony::AdColony(Singleton<AdColony>::Token) : context_(std::make_shared<EventDispatcher>()) {}
 
 std::shared_ptr<AdColony> AdColony::create() {
     device().record("create");
-    return slot();
+    return Singleton<AdColony>::shared();
 }
 
 AdColony& AdColony::device() {
-    auto& s = slot();
-    if (!s) s = std::make_shared<AdColony>(Token{});
-    return *s;
-}
-
-void AdColony::resetForTests() {
-    slot().reset();
+    return Singleton<AdColony>::instance();
 }
 
 void AdColony::configure(const std::string& version, const std::string& appId,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/runtime/Event.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/services/AdExtension.h"
 
 namespace platform {
@@ -29,15 +30,12 @@ private:
 // as "status" events (AdColonyStatusEvent). Not supported by default: creating the object works,
 // configure raises an error, isSupported answers false and no video is ever available.
 class AdColony final : public AdExtension {
-    struct Token {};
-
 public:
-    explicit AdColony(Token);
+    explicit AdColony(Singleton<AdColony>::Token);
     // Creates the extension object; there is one per process, so a second create gives it again.
     static std::shared_ptr<AdColony> create();
     // The object for tests to script and read (made when missing).
     static AdColony& device();
-    static void resetForTests();
 
     void configure(const std::string& version, const std::string& appId, const std::string& zone);
     bool isSupported();

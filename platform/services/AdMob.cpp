@@ -4,21 +4,8 @@
 
 namespace platform {
 
-namespace {
-std::shared_ptr<AdMob>& slot() {
-    static std::shared_ptr<AdMob> theInstance;
-    return theInstance;
-}
-}  // namespace
-
 AdMob& AdMob::instance() {
-    auto& s = slot();
-    if (!s) s = std::make_shared<AdMob>(Token{});
-    return *s;
-}
-
-void AdMob::resetForTests() {
-    slot().reset();
+    return Singleton<AdMob>::instance();
 }
 
 void AdMob::init(const std::string& publisherIdAndroid, const std::string& publisherIdIos) {

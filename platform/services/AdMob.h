@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Singleton.h"
 #include "platform/services/AdExtension.h"
 
 namespace platform {
@@ -13,17 +14,14 @@ namespace platform {
 // FAILED_TO_RECEIVE_AD, SCREEN_PRESENTED and SCREEN_DISMISSED. Not supported by default: init
 // keeps nothing and raises no error, isSupported answers false, loads and shows do nothing.
 class AdMob final : public AdExtension {
-    struct Token {};
-
 public:
     static constexpr const char* RECEIVED_AD = "RECEIVED_AD";
     static constexpr const char* FAILED_TO_RECEIVE_AD = "FAILED_TO_RECEIVE_AD";
     static constexpr const char* SCREEN_PRESENTED = "SCREEN_PRESENTED";
     static constexpr const char* SCREEN_DISMISSED = "SCREEN_DISMISSED";
 
-    explicit AdMob(Token) {}
+    explicit AdMob(Singleton<AdMob>::Token) {}
     static AdMob& instance();
-    static void resetForTests();
 
     // Raises an error only when a test asks for it (failSetUp).
     void init(const std::string& publisherIdAndroid, const std::string& publisherIdIos);

@@ -11,11 +11,6 @@
 namespace platform {
 
 namespace {
-BackendService*& slot() {
-    static BackendService* service = nullptr;
-    return service;
-}
-
 constexpr const char* kLogFile = "backend_log.jsonl";
 
 // Texts from content may hold broken UTF-8; they are written with replacement characters
@@ -26,13 +21,7 @@ std::string dumpLine(const nlohmann::json& line) {
 }  // namespace
 
 BackendService& BackendService::instance() {
-    if (!slot()) slot() = new BackendService();
-    return *slot();
-}
-
-void BackendService::resetForTests() {
-    delete slot();
-    slot() = nullptr;
+    return Singleton<BackendService>::instance();
 }
 
 void BackendService::init(const std::string& gameId, const std::string& /*gameKey*/,

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Singleton.h"
+
 namespace platform {
 
 // The offline stand-in for the hosted game backend. Analytics events and the error log are
@@ -22,8 +24,8 @@ public:
         nlohmann::json properties;
     };
 
+    explicit BackendService(Singleton<BackendService>::Token) {}
     static BackendService& instance();
-    static void resetForTests();
 
     // Keeps id and version; logs "backend: init <id> <version>".
     void init(const std::string& gameId, const std::string& gameKey, const std::string& version);
@@ -57,7 +59,6 @@ private:
         double afterMs = 0;
     };
 
-    BackendService() = default;
     void append(nlohmann::json line);
 
     bool initialized_ = false;

@@ -4,22 +4,12 @@ namespace platform {
 
 namespace {
 constexpr int REWARD = 10;
-
-std::shared_ptr<Chartboost>& slot() {
-    static std::shared_ptr<Chartboost> theInstance;
-    return theInstance;
-}
 }  // namespace
 
 Chartboost& Chartboost::getInstance() {
-    auto& s = slot();
-    if (!s) s = std::make_shared<Chartboost>(Token{});
-    s->record("getInstance");
-    return *s;
-}
-
-void Chartboost::resetForTests() {
-    slot().reset();
+    Chartboost& s = Singleton<Chartboost>::instance();
+    s.record("getInstance");
+    return s;
 }
 
 void Chartboost::startWith(const std::string& appId, const std::string& appSignature) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/runtime/Singleton.h"
 #include "platform/services/AdExtension.h"
 
 namespace platform {
@@ -28,14 +29,11 @@ struct ChartboostDelegateArgs {
 // "shouldDisplayRewardedVideo" answers true or is not registered. Not supported by default:
 // startWith raises an error and nothing is cached.
 class Chartboost final : public AdExtension {
-    struct Token {};
-
 public:
     using Delegate = std::function<bool(const ChartboostDelegateArgs&)>;
 
-    explicit Chartboost(Token) {}
+    explicit Chartboost(Singleton<Chartboost>::Token) {}
     static Chartboost& getInstance();
-    static void resetForTests();
 
     void startWith(const std::string& appId, const std::string& appSignature);
     // One function per name; a later one replaces it.

@@ -4,21 +4,8 @@
 
 namespace platform {
 
-namespace {
-RatePrompt*& slot() {
-    static RatePrompt* prompt = nullptr;
-    return prompt;
-}
-}  // namespace
-
 RatePrompt& RatePrompt::instance() {
-    if (!slot()) slot() = new RatePrompt();
-    return *slot();
-}
-
-void RatePrompt::resetForTests() {
-    delete slot();
-    slot() = nullptr;
+    return Singleton<RatePrompt>::instance();
 }
 
 void RatePrompt::create(const std::string& storeId, const std::string& title,

@@ -2,14 +2,16 @@
 
 #include <string>
 
+#include "platform/runtime/Singleton.h"
+
 namespace platform {
 
 // The stand-in for the rate-this-app prompt. Unsupported unless a test enables it; while
 // unsupported, opening the rating page does nothing.
 class RatePrompt {
 public:
+    explicit RatePrompt(Singleton<RatePrompt>::Token) {}
     static RatePrompt& instance();
-    static void resetForTests();
 
     bool isSupported() const { return supported_; }
     void setSupportedForTests(bool supported) { supported_ = supported; }
@@ -25,7 +27,6 @@ public:
     void openRatingPage();
 
 private:
-    RatePrompt() = default;
     bool supported_ = false;
     bool autoPrompt_ = false;
     std::string storeId_;

@@ -2,21 +2,8 @@
 
 namespace platform {
 
-namespace {
-std::shared_ptr<Vungle>& slot() {
-    static std::shared_ptr<Vungle> theInstance;
-    return theInstance;
-}
-}  // namespace
-
 Vungle& Vungle::device() {
-    auto& s = slot();
-    if (!s) s = std::make_shared<Vungle>(Token{});
-    return *s;
-}
-
-void Vungle::resetForTests() {
-    slot().reset();
+    return Singleton<Vungle>::instance();
 }
 
 void Vungle::create(const std::vector<std::string>& appIds) {
@@ -29,8 +16,8 @@ void Vungle::create(const std::vector<std::string>& appIds) {
 }
 
 Vungle* Vungle::vungle() {
-    auto& s = slot();
-    return s && s->created_ ? s.get() : nullptr;
+    Vungle* s = Singleton<Vungle>::find();
+    return s && s->created_ ? s : nullptr;
 }
 
 void Vungle::cache() {

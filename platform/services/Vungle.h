@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/Singleton.h"
 #include "platform/services/AdExtension.h"
 
 namespace platform {
@@ -19,17 +20,14 @@ struct VungleOrientation {
 // and no load report. Its reports are events named AD_STARTED, AD_FINISHED and AD_VIEWED. Not
 // supported by default: create raises an error and vungle() stays null.
 class Vungle final : public AdExtension {
-    struct Token {};
-
 public:
     static constexpr const char* AD_STARTED = "AD_STARTED";
     static constexpr const char* AD_FINISHED = "AD_FINISHED";
     static constexpr const char* AD_VIEWED = "AD_VIEWED";
 
-    explicit Vungle(Token) {}
+    explicit Vungle(Singleton<Vungle>::Token) {}
     // The network, for tests to script and read; the game reaches it through create and vungle.
     static Vungle& device();
-    static void resetForTests();
 
     // appIds: [iOS id, Android id]. Raises an error where the network is not supported.
     static void create(const std::vector<std::string>& appIds);

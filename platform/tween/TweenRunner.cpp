@@ -3,30 +3,19 @@
 #include <algorithm>
 
 #include "platform/runtime/ErrorHub.h"
+#include "platform/runtime/Singleton.h"
 
 namespace platform {
 
 namespace {
 
-std::unique_ptr<TweenRunner>& mainInstance() {
-    static std::unique_ptr<TweenRunner> instance;
-    return instance;
-}
-
 bool sameOwner(const std::weak_ptr<PropertyHolder>& a, const std::weak_ptr<PropertyHolder>& b) {
     return !a.owner_before(b) && !b.owner_before(a);
 }
-
 }  // namespace
 
 TweenRunner& TweenRunner::main() {
-    auto& instance = mainInstance();
-    if (!instance) instance = std::make_unique<TweenRunner>();
-    return *instance;
-}
-
-void TweenRunner::resetForTests() {
-    mainInstance().reset();
+    return Singleton<TweenRunner>::instance();
 }
 
 TweenRunner::~TweenRunner() {

@@ -24,8 +24,8 @@ class TweenRunner {
 public:
     using CallId = std::uint64_t;
 
+    // The runner of the display frame.
     static TweenRunner& main();
-    static void resetForTests();
 
     TweenRunner() = default;
     TweenRunner(const TweenRunner&) = delete;

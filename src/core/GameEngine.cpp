@@ -27,38 +27,27 @@ namespace {
 
 constexpr const char* GAME_STATE_MAP = "GameStateMap";
 
-std::shared_ptr<GameEngine>& singleton() {
-    static std::shared_ptr<GameEngine> engine;
-    return engine;
-}
-
 double finiteOr(double value, double fallback) {
     return std::isfinite(value) ? value : fallback;
 }
 
 }  // namespace
 
-GameEngine::GameEngine(Token) {}
+GameEngine::GameEngine(platform::Singleton<GameEngine>::Token) {}
 
 GameEngine::~GameEngine() = default;
 
 std::shared_ptr<GameEngine> GameEngine::instance() {
-    std::shared_ptr<GameEngine>& engine = singleton();
-    if (!engine) engine = std::make_shared<GameEngine>(Token{});
-    return engine;
+    return platform::Singleton<GameEngine>::shared();
 }
 
 bool GameEngine::hasInstance() {
-    return singleton() != nullptr;
+    return platform::Singleton<GameEngine>::find() != nullptr;
 }
 
-void GameEngine::resetForTests() {
-    std::shared_ptr<GameEngine>& engine = singleton();
-    if (engine) {
-        engine->removeEventListeners();
-        engine->removeFromParent();
-    }
-    engine.reset();
+void GameEngine::beforeReset() {
+    removeEventListeners();
+    removeFromParent();
 }
 
 void GameEngine::resolveServices() {

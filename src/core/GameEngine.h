@@ -20,6 +20,7 @@
 #include "core/ScriptServices.h"
 #include "core/StateChainGuard.h"
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/runtime/Singleton.h"
 
 namespace platform {
 class AssetManager;
@@ -45,8 +46,6 @@ class SoundManager;
 // icon and shake (EngineOverlay). A singleton; each stay on the play screen is bracketed by
 // init and dispose. The per-frame handler runs on "enterFrame" while playing.
 class GameEngine : public platform::Sprite, public IReceiver {
-    struct Token {};
-
 public:
     static constexpr const char* TRANS_TYPE_CROSS_FADE = "crossFade";
     static constexpr const char* TRANS_TYPE_FLY_FROM_R = "flyFromR";
@@ -70,13 +69,14 @@ public:
         IGameData* gameData = nullptr;
     };
 
-    explicit GameEngine(Token);
+    explicit GameEngine(platform::Singleton<GameEngine>::Token);
     ~GameEngine() override;
     static std::shared_ptr<GameEngine> instance();
     // Whether the engine has been made (instance() makes it on first use).
     static bool hasInstance();
-    static void resetForTests();
-    // Services to use instead of the application's (tests, tools); kept until resetForTests.
+    // Before a reset of the singleton (tests): no more listeners, off its parent.
+    void beforeReset();
+    // Services to use instead of the application's (tests, tools); kept until a reset.
     void setServices(const Services& services) { services_ = services; }
 
     std::shared_ptr<GameScene> scene() const { return scenes_.scene(); }

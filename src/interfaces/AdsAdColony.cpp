@@ -11,11 +11,6 @@ namespace {
 constexpr const char* LEVEL = "AdColony";
 constexpr int STATUS_LISTENER = 1;
 
-std::unique_ptr<AdsAdColony>& slot() {
-    static std::unique_ptr<AdsAdColony> theInstance;
-    return theInstance;
-}
-
 std::vector<std::string> splitFields(const std::string& code) {
     std::vector<std::string> fields;
     std::size_t start = 0;
@@ -34,13 +29,7 @@ std::string field(const std::vector<std::string>& fields, std::size_t index) {
 }  // namespace
 
 AdsAdColony& AdsAdColony::instance() {
-    auto& s = slot();
-    if (!s) s = std::make_unique<AdsAdColony>(Token{});
-    return *s;
-}
-
-void AdsAdColony::resetForTests() {
-    slot().reset();
+    return platform::Singleton<AdsAdColony>::instance();
 }
 
 AdsAdColony::~AdsAdColony() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "interfaces/AdsBase.h"
+#include "platform/runtime/Singleton.h"
 
 namespace platform {
 class AdColony;
@@ -14,15 +15,12 @@ class Event;
 // plays the network reports as "status" texts ("AdStarted", "AdFinished|<true>",
 // "AdAvailabilityChange|<true>|<note>").
 class AdsAdColony final : public AdsBase {
-    struct Token {};
-
 public:
     static constexpr const char* VERSION = "1.0";
 
-    explicit AdsAdColony(Token) {}
+    explicit AdsAdColony(platform::Singleton<AdsAdColony>::Token) {}
     ~AdsAdColony() override;
     static AdsAdColony& instance();
-    static void resetForTests();
 
     void dispose() override;
 

@@ -7,11 +7,6 @@
 #include "platform/services/AdMob.h"
 
 namespace {
-std::unique_ptr<AdsAdMob>& slot() {
-    static std::unique_ptr<AdsAdMob> theInstance;
-    return theInstance;
-}
-
 struct Report {
     const char* type;
     int tag;
@@ -25,13 +20,7 @@ constexpr Report REPORTS[] = {
 }  // namespace
 
 AdsAdMob& AdsAdMob::instance() {
-    auto& s = slot();
-    if (!s) s = std::make_unique<AdsAdMob>(Token{});
-    return *s;
-}
-
-void AdsAdMob::resetForTests() {
-    slot().reset();
+    return platform::Singleton<AdsAdMob>::instance();
 }
 
 AdsAdMob::~AdsAdMob() {

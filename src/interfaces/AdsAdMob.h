@@ -4,6 +4,7 @@
 #include <string>
 
 #include "interfaces/AdsBase.h"
+#include "platform/runtime/Singleton.h"
 
 namespace platform {
 class AdExtension;
@@ -12,13 +13,10 @@ class AdExtension;
 // The provider of the AdMob network (bits 4 and 64): interstitials by unit id, loaded to wait
 // until they are shown. A closed interstitial counts as viewed; there is no dismissal.
 class AdsAdMob final : public AdsBase {
-    struct Token {};
-
 public:
-    explicit AdsAdMob(Token) {}
+    explicit AdsAdMob(platform::Singleton<AdsAdMob>::Token) {}
     ~AdsAdMob() override;
     static AdsAdMob& instance();
-    static void resetForTests();
 
     void dispose() override;
     void enableTestMode() override;

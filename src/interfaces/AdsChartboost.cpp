@@ -5,21 +5,8 @@
 
 #include "platform/services/Chartboost.h"
 
-namespace {
-std::unique_ptr<AdsChartboost>& slot() {
-    static std::unique_ptr<AdsChartboost> theInstance;
-    return theInstance;
-}
-}  // namespace
-
 AdsChartboost& AdsChartboost::instance() {
-    auto& s = slot();
-    if (!s) s = std::make_unique<AdsChartboost>(Token{});
-    return *s;
-}
-
-void AdsChartboost::resetForTests() {
-    slot().reset();
+    return platform::Singleton<AdsChartboost>::instance();
 }
 
 void AdsChartboost::apiInit(const nlohmann::json& ads_obj) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "interfaces/AdsBase.h"
+#include "platform/runtime/Singleton.h"
 
 namespace platform {
 class Chartboost;
@@ -13,12 +14,9 @@ class Chartboost;
 // to seven delegate functions. A completed or clicked video counts as viewed, its closing as
 // dismissed.
 class AdsChartboost final : public AdsBase {
-    struct Token {};
-
 public:
-    explicit AdsChartboost(Token) {}
+    explicit AdsChartboost(platform::Singleton<AdsChartboost>::Token) {}
     static AdsChartboost& instance();
-    static void resetForTests();
 
     void dispose() override;
 

@@ -6,11 +6,6 @@
 #include "platform/services/Vungle.h"
 
 namespace {
-std::unique_ptr<AdsVungle>& slot() {
-    static std::unique_ptr<AdsVungle> theInstance;
-    return theInstance;
-}
-
 enum Report { STARTED = 1, FINISHED, VIEWED };
 const std::pair<const char*, Report> REPORTS[] = {
     {platform::Vungle::AD_STARTED, STARTED},
@@ -20,13 +15,7 @@ const std::pair<const char*, Report> REPORTS[] = {
 }  // namespace
 
 AdsVungle& AdsVungle::instance() {
-    auto& s = slot();
-    if (!s) s = std::make_unique<AdsVungle>(Token{});
-    return *s;
-}
-
-void AdsVungle::resetForTests() {
-    slot().reset();
+    return platform::Singleton<AdsVungle>::instance();
 }
 
 AdsVungle::~AdsVungle() {

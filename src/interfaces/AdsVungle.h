@@ -4,6 +4,7 @@
 #include <string>
 
 #include "interfaces/AdsBase.h"
+#include "platform/runtime/Singleton.h"
 
 namespace platform {
 class AdExtension;
@@ -12,13 +13,10 @@ class AdExtension;
 // The provider of the Vungle network (bit 8): videos that the network caches on its own, so a
 // load only waits for availability (the poll and its time-out end it); no load is reported.
 class AdsVungle final : public AdsBase {
-    struct Token {};
-
 public:
-    explicit AdsVungle(Token) {}
+    explicit AdsVungle(platform::Singleton<AdsVungle>::Token) {}
     ~AdsVungle() override;
     static AdsVungle& instance();
-    static void resetForTests();
 
     void dispose() override;
 

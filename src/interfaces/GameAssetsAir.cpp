@@ -4,21 +4,8 @@
 
 #include "platform/assets/AssetManager.h"
 
-namespace {
-std::unique_ptr<GameAssetsAir>& slot() {
-    static std::unique_ptr<GameAssetsAir> theInstance;
-    return theInstance;
-}
-}  // namespace
-
 GameAssetsAir& GameAssetsAir::instance() {
-    auto& s = slot();
-    if (!s) s = std::make_unique<GameAssetsAir>(Token{});
-    return *s;
-}
-
-void GameAssetsAir::resetForTests() {
-    slot().reset();
+    return platform::Singleton<GameAssetsAir>::instance();
 }
 
 const std::vector<GameAssetsAir::Entry>& GameAssetsAir::configEntries() {

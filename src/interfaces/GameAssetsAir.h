@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "interfaces/IGameAssets.h"
+#include "platform/runtime/Singleton.h"
 
 // The asset lists of the install folder (paths relative to the data folder). One shared
 // instance, handed out by InterfaceFactory.
 class GameAssetsAir final : public IGameAssets {
-    struct Token {};
-
 public:
     // One queued entry: a file or a whole folder, optionally under a name of its own.
     struct Entry {
@@ -18,9 +17,8 @@ public:
         bool repeat = false;
     };
 
-    explicit GameAssetsAir(Token) {}
+    explicit GameAssetsAir(platform::Singleton<GameAssetsAir>::Token) {}
     static GameAssetsAir& instance();
-    static void resetForTests();
 
     void dispose() override {}
     void init() override {}

@@ -16,11 +16,6 @@
 
 namespace {
 
-std::unique_ptr<GameDataAir>& slot() {
-    static std::unique_ptr<GameDataAir> theInstance;
-    return theInstance;
-}
-
 constexpr bool isVersionText(const char* text) {
     int dots = 0;
     int digits = 0;
@@ -72,17 +67,10 @@ bool hasObjectMember(const nlohmann::json& object, const char* key) {
     auto it = object.find(key);
     return it != object.end() && it->is_object();
 }
-
 }  // namespace
 
 GameDataAir& GameDataAir::instance() {
-    auto& s = slot();
-    if (!s) s = std::make_unique<GameDataAir>(Token{});
-    return *s;
-}
-
-void GameDataAir::resetForTests() {
-    slot().reset();
+    return platform::Singleton<GameDataAir>::instance();
 }
 
 void GameDataAir::reportError(const std::string& message) {

@@ -4,13 +4,12 @@
 #include <string>
 
 #include "interfaces/IGameData.h"
+#include "platform/runtime/Singleton.h"
 
 // The save-data service over the file store's private storage folder: gameVars.dat holds the
 // game-variables object as compact JSON, gameState.dat the game-state tree as XML text. Every
 // save replaces its file atomically. One shared instance, handed out by InterfaceFactory.
 class GameDataAir final : public IGameData {
-    struct Token {};
-
 public:
     static constexpr const char* APP_NAME = "Adventure";
     // Digits with at most one dot: the boot screen compares versions as decimal numbers.
@@ -18,9 +17,8 @@ public:
     static constexpr const char* GAME_VARS_FILE = "gameVars.dat";
     static constexpr const char* GAME_STATE_FILE = "gameState.dat";
 
-    explicit GameDataAir(Token) {}
+    explicit GameDataAir(platform::Singleton<GameDataAir>::Token) {}
     static GameDataAir& instance();
-    static void resetForTests();
 
     std::string gameName_str() const override { return APP_NAME; }
     std::string gameVersion_str() const override { return APP_VERSION; }

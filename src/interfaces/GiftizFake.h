@@ -1,15 +1,13 @@
 #pragma once
 
 #include "interfaces/IGiftiz.h"
+#include "platform/runtime/Singleton.h"
 
 // The rewards button of a build without the service: no status, no events, nothing done.
 class GiftizFake final : public IGiftiz {
-    struct Token {};
-
 public:
-    explicit GiftizFake(Token) {}
+    explicit GiftizFake(platform::Singleton<GiftizFake>::Token) {}
     static GiftizFake& instance();
-    static void resetForTests();
 
     void dispose() override {}
     void init() override {}

@@ -12,27 +12,8 @@
 #include "interfaces/GameDataAir.h"
 #include "interfaces/GiftizFake.h"
 
-namespace {
-std::unique_ptr<InterfaceFactory>& slot() {
-    static std::unique_ptr<InterfaceFactory> theInstance;
-    return theInstance;
-}
-}  // namespace
-
 InterfaceFactory& InterfaceFactory::instance() {
-    auto& s = slot();
-    if (!s) s = std::make_unique<InterfaceFactory>(Token{});
-    return *s;
-}
-
-void InterfaceFactory::resetForTests() {
-    slot().reset();
-    AdsAdMob::resetForTests();
-    AdsVungle::resetForTests();
-    AdsAdColony::resetForTests();
-    AdsChartboost::resetForTests();
-    AdsFake::resetForTests();
-    AdsFakeFallback::resetForTests();
+    return platform::Singleton<InterfaceFactory>::instance();
 }
 
 IGameData& InterfaceFactory::getGameData() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/runtime/Singleton.h"
+
 class IAds;
 class IGameAssets;
 class IGameData;
@@ -8,8 +10,6 @@ class IGiftiz;
 // Hands out the single instance of each platform adapter: save data, asset lists, the rewards
 // button and the advertising provider of a network bit. The adapters are not owned by callers.
 class InterfaceFactory {
-    struct Token {};
-
 public:
     static constexpr int ADS_TYPE_NONE = 0;
     static constexpr int ADS_TYPE_FAKE = 1;
@@ -22,10 +22,8 @@ public:
     static constexpr int ADS_TYPE_ADBUDDIZ = 128;
     static constexpr int ADS_TYPE_LAST = 256;
 
-    explicit InterfaceFactory(Token) {}
+    explicit InterfaceFactory(platform::Singleton<InterfaceFactory>::Token) {}
     static InterfaceFactory& instance();
-    // Also drops the advertising providers, so the next getAds hands out fresh ones.
-    static void resetForTests();
 
     IGameData& getGameData();
     IGameAssets& getGameAssets();

@@ -18,6 +18,7 @@
 #include "core/GameScene.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
+#include "platform/runtime/Singleton.h"
 #include "tests/support/GameStart.h"
 #include "tests/support/Harness.h"
 
@@ -36,7 +37,7 @@ constexpr int MAP_PX = 2 * (256 - 120), MAP_PY = 2 * (384 - 42 - 56 + 32) - 84;
 class PlayInventoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameEngine::resetForTests();
+        platform::Singletons::resetForTests();
         test_support::Harness::Options options;
         options.start = [](platform::SdlApp& app) { test_support::GameStart::start(app); };
         harness = std::make_unique<test_support::Harness>(options);
@@ -54,8 +55,7 @@ protected:
     void TearDown() override {
         engine.reset();
         harness.reset();
-        test_support::GameStart::reset();
-        GameEngine::resetForTests();
+        platform::Singletons::resetForTests();
     }
 
     // Loads a scene as a script would and waits until it has come in.
@@ -181,5 +181,4 @@ TEST_F(PlayInventoryTest, AMessageOfTwoLinesOverTheOpenBar) {
         EXPECT_TRUE(harness->screenshot((fs::path(shots) / "two_lines_second.png").string()));
     }
 }
-
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/display/Painter.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StageRenderer.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlRenderBackend.h"
 #include "platform/sdl/SdlWindow.h"
@@ -64,7 +65,7 @@ Difference compare(const std::vector<std::uint8_t>& a, const std::vector<std::ui
 class RedrawPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GameEngine::resetForTests();
+        platform::Singletons::resetForTests();
         test_support::Harness::Options options;
         options.start = [](platform::SdlApp& app) { test_support::GameStart::start(app); };
         harness = std::make_unique<test_support::Harness>(options);
@@ -74,8 +75,7 @@ protected:
     void TearDown() override {
         wholeInTarget.reset();
         harness.reset();
-        test_support::GameStart::reset();
-        GameEngine::resetForTests();
+        platform::Singletons::resetForTests();
     }
 
     platform::SdlRenderBackend& backend() { return harness->app().window().backend(); }

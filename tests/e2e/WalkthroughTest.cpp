@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "Main.h"
 #include "core/GameEngine.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Lifecycle.h"
+#include "platform/runtime/Singleton.h"
 #include "tests/support/GameStart.h"
 #include "tests/support/Harness.h"
 
@@ -115,7 +117,7 @@ public:
     ~Player() { quit(false); }
 
     bool start() {
-        GameEngine::resetForTests();
+        platform::Singletons::resetForTests();
         test_support::Harness::Options options;
         options.saveDir = saveDir_;
         options.start = [](platform::SdlApp& app) { test_support::GameStart::start(app); };
@@ -128,9 +130,10 @@ public:
     void quit(bool closeWindow = true) {
         if (!harness_) return;
         if (closeWindow) platform::Lifecycle::instance().closeRequested();
-        test_support::GameStart::reset();
+        Main::Instance::reset();
         harness_.reset();
-        GameEngine::resetForTests();  // the engine keeps the services of the game it played
+        platform::Singletons::resetForTests();  // the engine keeps the services of the game it
+                                                // played
     }
 
     // Runs up to the given frame of this program, then taps in it.
@@ -220,5 +223,4 @@ TEST(Walkthrough, PlaysTheStoryThroughAQuitAndARestart) {
     EXPECT_GT(restarts, 0) << "the walkthrough never restarts the game";
     EXPECT_GT(checks, 0) << "the walkthrough checks no saved file";
 }
-
 }  // namespace

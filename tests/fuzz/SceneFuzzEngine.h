@@ -21,11 +21,11 @@
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/services/BackendService.h"
 #include "platform/services/RatePrompt.h"
 #include "platform/tween/TweenRunner.h"
-#include "tests/support/EngineSingletons.h"
 #include "tests/support/FakeAudioDevice.h"
 #include "tests/support/FakeGameData.h"
 #include "tests/support/TestHost.h"
@@ -104,7 +104,7 @@ public:
     }
 
 private:
-    static void resetSingletons() { test_support::resetEngineSingletons(); }
+    static void resetSingletons() { platform::Singletons::resetForTests(); }
 
     std::filesystem::path installDir_;
     pugi::xml_document shippedTree_;

@@ -14,6 +14,7 @@
 #include "platform/display/TextureAtlas.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/tween/TweenRunner.h"
 
@@ -61,9 +62,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     stage->dispose();
-    platform::TweenRunner::resetForTests();
-    platform::TaskQueue::resetForTests();
-    platform::ErrorHub::resetForTests();
-    MouseCursor::resetForTests();
+    platform::Singletons::resetForTests();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 
 namespace {
 
@@ -82,8 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     saves.saveGameVars();
     saves.saveGameState();
 
-    GameDataAir::resetForTests();
-    GameVars::resetForTests();
-    platform::ErrorHub::resetForTests();
+    platform::Singletons::resetForTests();
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 #include "tests/support/TestHost.h"
 
@@ -31,11 +32,10 @@ protected:
     }
     void TearDown() override {
         platform::setLogSink({});
-        platform::FileStore::resetForTests();
+        platform::Singleton<platform::FileStore>::reset();
         host.reset();
-        platform::TaskQueue::resetForTests();
         platform::Clocks::install(nullptr, nullptr);
-        GameAssetsAir::resetForTests();
+        platform::Singletons::resetForTests();
         fs::remove_all(dir);
     }
     void write(const std::string& relative, const std::string& text) {
@@ -88,5 +88,4 @@ TEST_F(GameAssetsAirTest, AssetFoldersKeepTheFirstOfADuplicateName) {
         duplicateLogged |= line.find("duplicate name ENG") != std::string::npos;
     EXPECT_TRUE(duplicateLogged);
 }
-
 }  // namespace

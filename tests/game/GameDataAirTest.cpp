@@ -14,6 +14,7 @@
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/services/BackendService.h"
 
 namespace {
@@ -51,11 +52,7 @@ protected:
     }
     void TearDown() override {
         platform::setLogSink({});
-        GameDataAir::resetForTests();
-        GameVars::resetForTests();
-        platform::FileStore::resetForTests();
-        platform::ErrorHub::resetForTests();
-        platform::BackendService::resetForTests();
+        platform::Singletons::resetForTests();
         fs::remove_all(dir);
     }
 
@@ -116,8 +113,8 @@ TEST_F(GameDataAirTest, GameVarsRoundTripThroughTheFile) {
     EXPECT_NE(text.find("\"game_var_hint\":null"), std::string::npos) << text;
     EXPECT_EQ(text.find("game_var_scale_factor"), std::string::npos) << text;
 
-    GameDataAir::resetForTests();
-    GameVars::resetForTests();
+    platform::Singleton<GameDataAir>::reset();
+    platform::Singleton<GameVars>::reset();
     nlohmann::json& loaded = data().loadGameVars();
     EXPECT_EQ(loaded["perSession"]["game_var_play_time_ms"], 60000);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(vars().getNumber("game_var_music_volume")),
@@ -127,7 +124,7 @@ TEST_F(GameDataAirTest, GameVarsRoundTripThroughTheFile) {
     EXPECT_FALSE(vars().hasVar("game_var_scale_factor"));
 
     // Keys that the game variables lack keep the object's values.
-    GameVars::resetForTests();
+    platform::Singleton<GameVars>::reset();
     vars().setVar("game_var_play_time_ms", 5.0);
     ASSERT_TRUE(data().saveGameVars());
     auto saved = nlohmann::json::parse(readText("gameVars.dat"));
@@ -184,7 +181,7 @@ TEST_F(GameDataAirTest, UnreadableSavesReadAsNoSave) {
     vars().setVar("game_var_hint", "kept");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        platform::BackendService::resetForTests();
+        platform::Singleton<platform::BackendService>::reset();
         log.clear();
         writeText(c.name, c.text);
         const bool isVars = std::string(c.name) == "gameVars.dat";
@@ -216,7 +213,7 @@ TEST_F(GameDataAirTest, AReadableSettingsHalfIsKeptWhenTheProgressHalfIsLost) {
     for (const char* text : {R"({"perInstall":{"game_var_music_volume":1.5},"perSession":3})",
                              R"({"perInstall":{"game_var_music_volume":1.5}})"}) {
         SCOPED_TRACE(text);
-        GameVars::resetForTests();
+        platform::Singleton<GameVars>::reset();
         writeText("gameVars.dat", text);
         nlohmann::json& loaded = data().loadGameVars();
         EXPECT_TRUE(data().gameVarsDamaged());
@@ -283,7 +280,7 @@ TEST_F(GameDataAirTest, GameStateIsSavedWithoutDeclarationOrCommentsAndReadBack)
               "    <scene name=\"a/b\" isVisited=\"true\" />\n"
               "  </scenes>\n"
               "</gameState>\n");
-    GameDataAir::resetForTests();
+    platform::Singleton<GameDataAir>::reset();
     EXPECT_STREQ(
         data().loadGameState().child("gameState").child("scenes").attribute("currentScene").value(),
         "c/d");
@@ -311,5 +308,4 @@ TEST_F(GameDataAirTest, AFailedWriteKeepsTheOldFileAndIsReported) {
     EXPECT_EQ(errors().size(), 1u);
     EXPECT_TRUE(uncaught.empty());
 }
-
 }  // namespace

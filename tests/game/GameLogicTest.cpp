@@ -7,6 +7,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/services/BackendService.h"
 
 namespace {
@@ -24,9 +25,7 @@ protected:
         logic.reset();
         platform::setLogSink({});
         platform::Clocks::install(nullptr, nullptr);
-        GameVars::resetForTests();
-        platform::ErrorHub::resetForTests();
-        platform::BackendService::resetForTests();
+        platform::Singletons::resetForTests();
     }
     double playTime() const { return GameVars::instance().getNumber(Enums::GAME_VAR_PLAY_TIME_MS); }
 
@@ -80,5 +79,4 @@ TEST_F(GameLogicTest, ReportsUncaughtErrorsToTheBackendUntilDisposed) {
     platform::ErrorHub::instance().report("frame", "after");
     EXPECT_EQ(platform::BackendService::instance().loggedErrors().size(), 1u);
 }
-
 }  // namespace

@@ -10,6 +10,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/display/Texture.h"
+#include "platform/runtime/Singleton.h"
 #include "tests/support/Harness.h"
 
 namespace {
@@ -191,7 +192,7 @@ TEST(GameUtilsTest, NullPropertyRaisesTheExactMessageAfterEarlierOnesAreSet) {
 }
 
 TEST(GameUtilsTest, ConditionalSceneNames) {
-    GameVars::resetForTests();
+    platform::Singletons::resetForTests();
     GameVars& vars = GameVars::instance();
     vars.setVar("ab", 5.0);
     vars.setVar("flag", 1.0);
@@ -224,11 +225,11 @@ TEST(GameUtilsTest, ConditionalSceneNames) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(GameUtils::evalConditionalScene(c.name, vars), c.result);
     }
-    GameVars::resetForTests();
+    platform::Singletons::resetForTests();
 }
 
 TEST(GameUtilsTest, LongSceneNamesAreNotParsed) {
-    GameVars::resetForTests();
+    platform::Singletons::resetForTests();
     GameVars& vars = GameVars::instance();
     vars.setVar("flag", 1.0);
     // A damaged save can hold any text: a long name costs no stack and is never resolved.
@@ -239,7 +240,7 @@ TEST(GameUtilsTest, LongSceneNamesAreNotParsed) {
     EXPECT_EQ(GameUtils::evalConditionalScene(huge, vars), huge);
     const std::string longTail = std::string(300, ' ') + tail;
     EXPECT_EQ(GameUtils::evalConditionalScene(longTail, vars), longTail);
-    GameVars::resetForTests();
+    platform::Singletons::resetForTests();
 }
 
 TEST(GameUtilsTest, FontFollowsTheLanguage) {
@@ -314,5 +315,4 @@ TEST(GameUtilsTest, NineSliceDrawsTheChosenCells) {
     auto strip = harness.pixel(4 * 6 + 1, 3);
     EXPECT_EQ(strip[2], 0x33);  // the stage colour shows through the transparent strip
 }
-
 }  // namespace

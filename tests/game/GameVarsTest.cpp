@@ -6,12 +6,13 @@
 #include <limits>
 
 #include "infra/data/GameVars.h"
+#include "platform/runtime/Singleton.h"
 
 namespace {
 
 class GameVarsTest : public ::testing::Test {
 protected:
-    void TearDown() override { GameVars::resetForTests(); }
+    void TearDown() override { platform::Singletons::resetForTests(); }
     GameVars& vars = GameVars::instance();
 };
 
@@ -82,5 +83,4 @@ TEST_F(GameVarsTest, TypedReadsGoThroughOneConversion) {
     }
     EXPECT_EQ(vars.getInt("never_set"), 0);
 }
-
 }  // namespace

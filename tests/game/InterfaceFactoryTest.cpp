@@ -10,17 +10,13 @@
 #include "interfaces/GameDataAir.h"
 #include "interfaces/GiftizFake.h"
 #include "interfaces/InterfaceFactory.h"
+#include "platform/runtime/Singleton.h"
 
 namespace {
 
 class InterfaceFactoryTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        InterfaceFactory::resetForTests();
-        GameDataAir::resetForTests();
-        GameAssetsAir::resetForTests();
-        GiftizFake::resetForTests();
-    }
+    void TearDown() override { platform::Singletons::resetForTests(); }
     // The provider that serves an adapter bit.
     static IAds* providerOf(int adapter) {
         switch (adapter) {
@@ -77,5 +73,4 @@ TEST_F(InterfaceFactoryTest, HandsOutTheSingleAdapters) {
     giftiz.missionComplete();
     EXPECT_FALSE(giftiz.buttonStatus().has_value());
 }
-
 }  // namespace

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "infra/managers/LocaleManager.h"
+#include "platform/runtime/Singleton.h"
 
 namespace {
 
 class LocaleManagerTest : public ::testing::Test {
 protected:
-    void TearDown() override { LocaleManager::resetForTests(); }
+    void TearDown() override { platform::Singletons::resetForTests(); }
     void load(const char* xml) {
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_string(xml));
@@ -55,5 +56,4 @@ TEST_F(LocaleManagerTest, SwitchingReplacesEveryEntryAndEmptyDocumentChangesNoth
     LocaleManager::instance().setLanguage(pugi::xml_document{});
     EXPECT_EQ(text("both"), "b");
 }
-
 }  // namespace

@@ -66,7 +66,7 @@ protected:
         ASSERT_TRUE(harness->ok());
     }
     void TearDown() override {
-        test_support::GameStart::reset();
+        Main::Instance::reset();
         harness.reset();
         platform::setLogSink({});
     }
@@ -183,5 +183,4 @@ TEST_F(MainTest, DeactivateAndExitSaveBothFiles) {
     EXPECT_GE(indexOf("exitCb !!!"), 0);
     EXPECT_TRUE(harness->savedFile("gameState.dat"));
 }
-
 }  // namespace

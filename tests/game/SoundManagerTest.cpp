@@ -10,6 +10,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 #include "tests/support/FakeAudioDevice.h"
 #include "tests/support/TestHost.h"
@@ -30,11 +31,8 @@ protected:
         platform::setLogSink({});
         manager.dispose();
         host.reset();
-        platform::TaskQueue::resetForTests();
         platform::Clocks::install(nullptr, nullptr);
-        platform::AudioDevice::resetForTests();
-        platform::ErrorHub::resetForTests();
-        SoundManager::resetForTests();
+        platform::Singletons::resetForTests();
     }
     // Loop passes of the test host on the virtual clock.
     void pass(int n = 1) { host->step(n); }
@@ -169,5 +167,4 @@ TEST_F(SoundManagerTest, RemovingASoundStopsItsChannels) {
     manager.removeAllSounds();
     EXPECT_EQ(manager.getNumSoundChannels(), 0);
 }
-
 }  // namespace

@@ -19,11 +19,11 @@
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/services/BackendService.h"
 #include "platform/services/RatePrompt.h"
 #include "platform/tween/TweenRunner.h"
-#include "tests/support/EngineSingletons.h"
 #include "tests/support/FakeGameData.h"
 #include "tests/support/TestHost.h"
 
@@ -57,7 +57,7 @@ protected:
         std::filesystem::remove_all(installDir, ignored);
     }
 
-    static void resetSingletons() { resetEngineSingletons(); }
+    static void resetSingletons() { platform::Singletons::resetForTests(); }
 
     // Writes the scene file the engine loads for the scene name.
     void writeScene(const std::string& name, const std::string& xml) {

@@ -14,6 +14,7 @@
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Lifecycle.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/services/AdColony.h"
@@ -36,7 +37,6 @@ std::string makeTempFolder() {
     if (!mkdtemp(pattern.data())) return {};
     return pattern;
 }
-
 }  // namespace
 
 Harness::Harness() : Harness(Options{}) {}
@@ -65,20 +65,7 @@ Harness::~Harness() {
 }
 
 void Harness::resetSingletons() {
-    platform::TweenRunner::resetForTests();
-    platform::TaskQueue::resetForTests();
-    platform::Lifecycle::resetForTests();
-    platform::NativeOverlay::resetForTests();
-    platform::BitmapFontRegistry::resetForTests();
-    platform::AudioDevice::resetForTests();
-    platform::FileStore::resetForTests();
-    platform::ErrorHub::resetForTests();
-    platform::BackendService::resetForTests();
-    platform::RatePrompt::resetForTests();
-    platform::AdMob::resetForTests();
-    platform::Vungle::resetForTests();
-    platform::AdColony::resetForTests();
-    platform::Chartboost::resetForTests();
+    platform::Singletons::resetForTests();
     platform::ImageDecoder::install(nullptr);
     platform::Clocks::install(nullptr, nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include "core/GameEngine.h"
 #include "core/GameScene.h"
+#include "platform/runtime/Singleton.h"
 #include "tests/support/GameStart.h"
 #include "tests/support/Harness.h"
 #include "tools/lint/ContentLinter.h"
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 // its entities. With ADVENTURE_SCENE_SHOTS set to a folder, a screenshot of each scene is
 // written there (area_scene.png) for looking at the art as the game draws it.
 TEST(SceneShots, EveryDemoSceneBuildsWithAllItsEntities) {
-    GameEngine::resetForTests();
+    platform::Singletons::resetForTests();
     test_support::Harness::Options options;
     options.start = [](platform::SdlApp& app) { test_support::GameStart::start(app); };
     auto harness = std::make_unique<test_support::Harness>(options);
@@ -54,8 +55,6 @@ TEST(SceneShots, EveryDemoSceneBuildsWithAllItsEntities) {
         }
     }
     harness.reset();
-    test_support::GameStart::reset();
-    GameEngine::resetForTests();  // the engine keeps the services of the game it played
+    platform::Singletons::resetForTests();
 }
-
 }  // namespace

@@ -5,21 +5,8 @@
 
 #include "platform/runtime/NumberText.h"
 
-namespace {
-std::unique_ptr<GameVars>& slot() {
-    static std::unique_ptr<GameVars> theInstance;
-    return theInstance;
-}
-}  // namespace
-
 GameVars& GameVars::instance() {
-    auto& s = slot();
-    if (!s) s = std::make_unique<GameVars>(Token{});
-    return *s;
-}
-
-void GameVars::resetForTests() {
-    slot().reset();
+    return platform::Singleton<GameVars>::instance();
 }
 
 void GameVars::setVar(std::string_view key, const Value& value) {

@@ -6,21 +6,19 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/runtime/Singleton.h"
 #include "platform/services/NumberHolder.h"
 
 // The store of game variables: key to value, where a value is null, a number or a text. Numbers
 // are kept scrambled in a number holder and read back bit for bit. A key never set is absent,
 // which differs from null. One shared instance.
 class GameVars {
-    struct Token {};
-
 public:
     // What a key holds: std::monostate is null.
     using Value = std::variant<std::monostate, double, std::string>;
 
-    explicit GameVars(Token) {}
+    explicit GameVars(platform::Singleton<GameVars>::Token) {}
     static GameVars& instance();
-    static void resetForTests();
 
     // A number replaces the number a key holds or gives it a new holder; any other value
     // replaces what the key held.

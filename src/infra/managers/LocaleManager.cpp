@@ -3,11 +3,6 @@
 #include <memory>
 
 namespace {
-std::unique_ptr<LocaleManager>& slot() {
-    static std::unique_ptr<LocaleManager> theInstance;
-    return theInstance;
-}
-
 std::string trimmed(std::string_view text) {
     const char* blanks = " \t\r\n";
     auto first = text.find_first_not_of(blanks);
@@ -18,13 +13,7 @@ std::string trimmed(std::string_view text) {
 }  // namespace
 
 LocaleManager& LocaleManager::instance() {
-    auto& s = slot();
-    if (!s) s = std::make_unique<LocaleManager>(Token{});
-    return *s;
-}
-
-void LocaleManager::resetForTests() {
-    slot().reset();
+    return platform::Singleton<LocaleManager>::instance();
 }
 
 void LocaleManager::setLanguage(const pugi::xml_document& text_xml) {

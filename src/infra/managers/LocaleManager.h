@@ -6,15 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/Singleton.h"
+
 // The text table of the current language: key to text, replaced whole by setLanguage. A key
 // without an entry reads as the key itself. One shared instance.
 class LocaleManager {
-    struct Token {};
-
 public:
-    explicit LocaleManager(Token) {}
+    explicit LocaleManager(platform::Singleton<LocaleManager>::Token) {}
     static LocaleManager& instance();
-    static void resetForTests();
 
     // Replaces the table with the entries of a text document (each child of the root: the
     // `name` attribute is the key, the trimmed text content the text; a later duplicate wins).

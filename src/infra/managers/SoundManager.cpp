@@ -5,13 +5,7 @@
 #include "platform/media/SoundChannel.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NumberText.h"
-
-namespace {
-std::unique_ptr<SoundManager>& slot() {
-    static std::unique_ptr<SoundManager> theInstance;
-    return theInstance;
-}
-}  // namespace
+#include "platform/runtime/Singleton.h"
 
 SoundManager::SoundManager() = default;
 
@@ -20,13 +14,7 @@ SoundManager::~SoundManager() {
 }
 
 SoundManager& SoundManager::instance() {
-    auto& s = slot();
-    if (!s) s = std::make_unique<SoundManager>();
-    return *s;
-}
-
-void SoundManager::resetForTests() {
-    slot().reset();
+    return platform::Singleton<SoundManager>::instance();
 }
 
 SoundWrapper* SoundManager::find(std::string_view name) const {

@@ -23,8 +23,8 @@ public:
     SoundManager(const SoundManager&) = delete;
     SoundManager& operator=(const SoundManager&) = delete;
 
+    // The shared manager (the application's music and effects have managers of their own).
     static SoundManager& instance();
-    static void resetForTests();
 
     void init() {}
     // A name already registered keeps its first sound.

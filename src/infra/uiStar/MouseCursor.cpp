@@ -1,11 +1,17 @@
 #include "infra/uiStar/MouseCursor.h"
 
 #include "platform/display/PointerCursor.h"
+#include "platform/runtime/Singleton.h"
 
 namespace {
+struct Cursor {
+    std::string form = MouseCursor::AUTO;
+    // A reset puts the window's pointer back to the arrow with the form.
+    void beforeReset() { platform::PointerCursor::setShape(platform::PointerCursor::Shape::Arrow); }
+};
+
 std::string& current() {
-    static std::string cursor = MouseCursor::AUTO;
-    return cursor;
+    return platform::Singleton<Cursor>::instance().form;
 }
 }  // namespace
 
@@ -18,9 +24,4 @@ void MouseCursor::setCursor(const std::string& cursor_str) {
     // The window shows the hand for "button" and the arrow for anything else.
     platform::PointerCursor::setShape(cursor_str == BUTTON ? platform::PointerCursor::Shape::Hand
                                                            : platform::PointerCursor::Shape::Arrow);
-}
-
-void MouseCursor::resetForTests() {
-    current() = AUTO;
-    platform::PointerCursor::setShape(platform::PointerCursor::Shape::Arrow);
 }

@@ -14,5 +14,4 @@ public:
 
     static const std::string& cursor();
     static void setCursor(const std::string& cursor_str);
-    static void resetForTests();
 };

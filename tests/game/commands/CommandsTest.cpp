@@ -9,6 +9,7 @@
 #include "core/GameInfoBar.h"
 #include "core/ImageAnim.h"
 #include "platform/display/DisplayObjectContainer.h"
+#include "platform/runtime/Singleton.h"
 
 namespace commands_test {
 namespace {
@@ -42,7 +43,7 @@ TEST(CommandsVocabulary, NamesAreExactlyTheVocabularyWithLetterCaseCounting) {
 }
 
 TEST(CommandsExpression, FirstStretchOfNameOperatorNumberIsCompared) {
-    GameVars::resetForTests();
+    platform::Singletons::resetForTests();
     GameVars& vars = GameVars::instance();
     vars.setVar("v", 1.0);
     vars.setVar("zero", 0.0);
@@ -83,7 +84,7 @@ TEST(CommandsExpression, FirstStretchOfNameOperatorNumberIsCompared) {
         SCOPED_TRACE(c.expression);
         EXPECT_EQ(Commands::evalExpression(c.expression, vars), c.expected);
     }
-    GameVars::resetForTests();
+    platform::Singletons::resetForTests();
 }
 
 using VocabularyTest = EngineFixture;
@@ -299,6 +300,5 @@ TEST_F(VocabularyTest, LoadSceneReadsDefaultsAndDropsTheRestOfTheQueue) {
     pass(10);
     EXPECT_TRUE(device->plays().empty());
 }
-
 }  // namespace
 }  // namespace commands_test

@@ -7,6 +7,7 @@
 #include "core/GameInventory.h"
 #include "core/ImageAnim.h"
 #include "platform/display/Image.h"
+#include "platform/runtime/Singleton.h"
 
 namespace engine_test {
 namespace {
@@ -167,7 +168,7 @@ TEST_F(CoreEngineFixture, FastForwardTicksUntilACommandIsDue) {
             EXPECT_EQ(stateOf("t/a", "door") == "second", pass >= c.passesSecond) << pass;
         }
         engine().dispose();
-        GameEngine::resetForTests();
+        platform::Singleton<GameEngine>::reset();
     }
 }
 
@@ -305,6 +306,5 @@ TEST_F(CoreEngineFixture, VisitsAndHintsWriteTheTreeAtOnce) {
     EXPECT_EQ(uiEvents, (std::vector<std::string>{"evt_visit_hint", "evt_visit_hint"}));
     EXPECT_EQ(engine().hint_str(), "unknown");
 }
-
 }  // namespace
 }  // namespace engine_test

@@ -15,6 +15,7 @@
 #include "infra/uiStar/UiProgressBar.h"
 #include "platform/display/TextField.h"
 #include "platform/runtime/Lifecycle.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/services/BackendService.h"
 #include "tests/game/game_states/ScreensFixture.h"
 
@@ -133,7 +134,7 @@ TEST(BootPicksTest, VersionTable) {
 }
 
 TEST(BootPicksTest, VolumesAndLanguageIndex) {
-    GameVars::resetForTests();
+    platform::Singletons::resetForTests();
     GameVars& vars = GameVars::instance();
     const nlohmann::json shipped = {{"perInstall", {{"game_var_sfx_volume", 0.8}}}};
     struct Case {
@@ -146,7 +147,7 @@ TEST(BootPicksTest, VolumesAndLanguageIndex) {
         EXPECT_EQ(GameStateInit::readVolume(vars, Enums::GAME_VAR_SFX_VOLUME, &shipped),
                   c.expected);
     }
-    GameVars::resetForTests();
+    platform::Singletons::resetForTests();
     EXPECT_EQ(GameStateInit::languageIndex(1, 2), 1);
     EXPECT_EQ(GameStateInit::languageIndex(2, 2), 0);
     EXPECT_EQ(GameStateInit::languageIndex(-1, 2), 0);
@@ -319,5 +320,4 @@ TEST_F(BootTest, AMissingConfigurationFileStopsTheBoot) {
         std::filesystem::remove_all(dir);
     }
 }
-
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "tests/support/Harness.h"
 
 namespace screens_test {
@@ -61,17 +62,12 @@ protected:
     }
 
     void TearDown() override {
-        Main::resetForTests();
+        Main::Instance::reset();
         harness.reset();
         platform::setLogSink({});
         game_states::GameStateInit::setAssetsLoaderForTests({});
         game_states::GameStateInit::setRandomIntForTests({});
-        GameDataAir::resetForTests();
-        GameAssetsAir::resetForTests();
-        InterfaceFactory::resetForTests();
-        GameEngine::resetForTests();
-        GameVars::resetForTests();
-        LocaleManager::resetForTests();
+        platform::Singletons::resetForTests();
     }
 
     double nowMs() const { return platform::Clocks::monotonic().nowMs(); }

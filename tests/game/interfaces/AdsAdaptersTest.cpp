@@ -6,6 +6,7 @@
 #include "interfaces/AdsChartboost.h"
 #include "interfaces/AdsVungle.h"
 #include "interfaces/InterfaceFactory.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/services/AdColony.h"
 #include "platform/services/AdMob.h"
 #include "platform/services/Chartboost.h"
@@ -59,13 +60,7 @@ protected:
         resetAll();
         AdsClockFixture::TearDown();
     }
-    static void resetAll() {
-        InterfaceFactory::resetForTests();
-        platform::AdMob::resetForTests();
-        platform::Vungle::resetForTests();
-        platform::AdColony::resetForTests();
-        platform::Chartboost::resetForTests();
-    }
+    static void resetAll() { platform::Singletons::resetForTests(); }
     IAds& provider(int bit) {
         IAds* ads = InterfaceFactory::instance().getAds(bit);
         EXPECT_NE(ads, nullptr);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Main.h"
 #include "interfaces/AdsEvent.h"
 #include "interfaces/AdsFake.h"
 #include "interfaces/AdsFakeAPI.h"
@@ -31,7 +32,7 @@ class AdsFakeTest : public ::testing::Test {
 protected:
     void SetUp() override { start(1024, 600); }
     void TearDown() override {
-        test_support::GameStart::reset();
+        Main::Instance::reset();
         harness.reset();
         platform::setLogSink({});
     }
@@ -316,5 +317,4 @@ TEST_F(AdsFakeSmallScreenTest, SizesStopAtZeroAndTakeNoPointer) {
     stepToMs(5100);
     EXPECT_EQ(timeline(), (std::vector<std::string>{"ad_displayed@0", "ad_viewed@5000"}));
 }
-
 }  // namespace

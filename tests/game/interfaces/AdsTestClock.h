@@ -10,6 +10,7 @@
 #include "interfaces/IAds.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 
 namespace ads_test {
@@ -19,14 +20,14 @@ namespace ads_test {
 class AdsClockFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::TaskQueue::resetForTests();
+        platform::Singletons::resetForTests();
         clock.set(0);
         platform::Clocks::install(&clock, &clock);
         platform::setLogSink([this](std::string_view line) { log.emplace_back(line); });
     }
     void TearDown() override {
         platform::setLogSink({});
-        platform::TaskQueue::resetForTests();
+        platform::Singletons::resetForTests();
         platform::Clocks::install(nullptr, nullptr);
     }
 

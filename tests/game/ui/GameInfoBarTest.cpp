@@ -10,6 +10,7 @@
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
     ~GameInfoBarTest() override {
         if (bar) bar->dispose();
         platform::setLogSink({});
-        GameVars::resetForTests();
+        platform::Singletons::resetForTests();
     }
 
     void makeBar(int languageType = 0) {
@@ -273,7 +274,6 @@ TEST_F(GameInfoBarTest, WithoutAtlasesLinesStillShowButtonless) {
     EXPECT_EQ(topContent()->text_txt()->text(), "b");
     EXPECT_EQ(topContent()->button(0), nullptr);
 }
-
 }  // namespace
 
 namespace {

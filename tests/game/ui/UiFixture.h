@@ -16,6 +16,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/Loop.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/tween/TweenRunner.h"
 #include "tests/support/TestHost.h"
@@ -44,10 +45,7 @@ protected:
         touches = nullptr;
         stage.reset();
         host.reset();
-        platform::TweenRunner::resetForTests();
-        platform::TaskQueue::resetForTests();
-        platform::ErrorHub::resetForTests();
-        MouseCursor::resetForTests();
+        platform::Singletons::resetForTests();
         platform::Clocks::install(nullptr, nullptr);
     }
 

@@ -14,6 +14,7 @@
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/sdl/SdlImageDecoder.h"
 
@@ -28,11 +29,8 @@ void AssetFixture::SetUp() {
     root_ = std::filesystem::temp_directory_path() /
             ("asset_test_" + std::to_string(random()) + std::to_string(random()));
     std::filesystem::create_directories(root_);
-    FileStore::resetForTests();
+    platform::Singletons::resetForTests();
     FileStore::instance().setInstallDir(root_.string());
-    TaskQueue::resetForTests();
-    ErrorHub::resetForTests();
-    BitmapFontRegistry::resetForTests();
     ImageDecoder::install(&decoder);
     setLogSink([this](std::string_view line) { log_.emplace_back(line); });
 }
@@ -40,11 +38,7 @@ void AssetFixture::SetUp() {
 void AssetFixture::TearDown() {
     setLogSink({});
     ImageDecoder::install(nullptr);
-    AudioDevice::resetForTests();
-    BitmapFontRegistry::resetForTests();
-    TaskQueue::resetForTests();
-    ErrorHub::resetForTests();
-    FileStore::resetForTests();
+    platform::Singletons::resetForTests();
     std::error_code error;
     std::filesystem::remove_all(root_, error);
 }

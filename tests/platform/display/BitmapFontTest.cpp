@@ -5,6 +5,7 @@
 
 #include "platform/display/BitmapFont.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 
 namespace platform {
 namespace {
@@ -31,7 +32,7 @@ protected:
     }
     void TearDown() override {
         setLogSink({});
-        BitmapFontRegistry::resetForTests();
+        platform::Singletons::resetForTests();
     }
     static std::shared_ptr<Texture> page(double scale) {
         return Texture::fromPixels(64, 64, std::vector<std::uint8_t>(64 * 64 * 4, 255), scale);
@@ -104,6 +105,5 @@ TEST_F(BitmapFontTest, RegistryFindsFontsByName) {
     BitmapFontRegistry::remove("main_font");
     EXPECT_EQ(BitmapFontRegistry::get("main_font"), nullptr);
 }
-
 }  // namespace
 }  // namespace platform

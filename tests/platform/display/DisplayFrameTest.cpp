@@ -14,6 +14,7 @@
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/Event.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/tween/TweenRunner.h"
 #include "tests/support/FakeRenderBackend.h"
 
@@ -50,9 +51,7 @@ protected:
         }
     }
     ~DisplayFrameTest() override {
-        TweenRunner::resetForTests();
-        NativeOverlay::resetForTests();
-        ErrorHub::resetForTests();
+        platform::Singletons::resetForTests();
         setLogSink({});
     }
 

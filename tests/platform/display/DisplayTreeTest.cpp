@@ -9,6 +9,7 @@
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
 #include "platform/runtime/ErrorHub.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenRunner.h"
 
@@ -20,10 +21,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 class DisplayTreeTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        TweenRunner::resetForTests();
-        ErrorHub::resetForTests();
-    }
+    void TearDown() override { platform::Singletons::resetForTests(); }
     std::shared_ptr<Stage> stage = std::make_shared<Stage>();
 };
 
@@ -336,5 +334,4 @@ TEST_F(DisplayTreeTest, EnterFrameErrorIsReportedAndOthersStillRun) {
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_NE(reported[0].find("broken"), std::string::npos);
 }
-
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/display/NativeOverlay.h"
 #include "platform/display/NativeTextBox.h"
 #include "platform/display/Painter.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenRunner.h"
 #include "tests/support/FakeRenderBackend.h"
@@ -39,8 +40,7 @@ class NativeOverlayTest : public ::testing::Test {
 protected:
     NativeOverlayTest() { RenderContext::setBackend(&gpu); }
     ~NativeOverlayTest() override {
-        NativeOverlay::resetForTests();
-        TweenRunner::resetForTests();
+        platform::Singletons::resetForTests();
         RenderContext::setBackend(nullptr);
     }
     // A panel like a framed dialog: a red frame, a white inside, a text box that ignores the
@@ -155,5 +155,4 @@ TEST_F(NativeOverlayTest, TweensDriveOverlayProperties) {
     EXPECT_DOUBLE_EQ(panel->y(), 0);
     EXPECT_DOUBLE_EQ(panel->alpha(), 0.5);
 }
-
 }  // namespace

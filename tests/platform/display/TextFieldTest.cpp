@@ -8,6 +8,7 @@
 #include "platform/display/Painter.h"
 #include "platform/display/TextField.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "tests/support/FakeRenderBackend.h"
 
 namespace platform {
@@ -60,7 +61,7 @@ protected:
     }
     ~TextFieldTest() override {
         FontRasterizer::install(nullptr);
-        BitmapFontRegistry::resetForTests();
+        platform::Singletons::resetForTests();
         RenderContext::setBackend(nullptr);
     }
 

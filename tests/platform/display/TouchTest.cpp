@@ -10,6 +10,7 @@
 #include "platform/display/TouchProcessor.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"
+#include "platform/runtime/Singleton.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ protected:
     TouchTest() { Clocks::install(&clock, &clock); }
     ~TouchTest() override {
         Clocks::install(nullptr, nullptr);
-        ErrorHub::resetForTests();
+        platform::Singletons::resetForTests();
     }
     std::shared_ptr<Quad> addQuad(double x, double y, double size = 10) {
         auto q = std::make_shared<Quad>(size, size);
@@ -221,5 +222,4 @@ TEST_F(TouchTest, AThrowingListenerIsReportedAndTheStreamGoesOn) {
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(r.heard, (std::vector<std::string>{"ended@1,1"}));
 }
-
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/media/Sound.h"
 #include "platform/media/SoundChannel.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/sdl/SdlAudio.h"
 
@@ -70,7 +71,7 @@ protected:
     }
     void TearDown() override {
         audio.reset();
-        platform::TaskQueue::resetForTests();
+        platform::Singletons::resetForTests();
     }
     // Runs the main queue until done() holds; the dummy driver mixes in real time.
     template <class Done>

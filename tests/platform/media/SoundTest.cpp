@@ -9,6 +9,7 @@
 #include "platform/media/SoundChannel.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 #include "tests/support/FakeAudioDevice.h"
 
@@ -31,10 +32,8 @@ protected:
         ASSERT_TRUE(sound);
     }
     void TearDown() override {
-        platform::TaskQueue::resetForTests();
         platform::Clocks::install(nullptr, nullptr);
-        platform::AudioDevice::resetForTests();
-        platform::ErrorHub::resetForTests();
+        platform::Singletons::resetForTests();
     }
     // One pass of the loop on the virtual clock.
     void pass(int n = 1) {
@@ -237,5 +236,4 @@ TEST_F(SoundTest, AVolumeTweenCompletesOnALaterPassEvenWhenTheChannelEndedOrIsIn
     EXPECT_FALSE(channel->isPlaying());
     EXPECT_EQ(completions, 2);
 }
-
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/SafeName.h"
+#include "platform/runtime/Singleton.h"
 
 namespace platform {
 namespace {
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 class FileStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FileStore::resetForTests();
+        platform::Singletons::resetForTests();
         root = fs::temp_directory_path() /
                ("filestore_test_" + std::to_string(::getpid()) + "_" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -31,7 +32,7 @@ protected:
     void TearDown() override {
         setLogSink({});
         fs::remove_all(root);
-        FileStore::resetForTests();
+        platform::Singletons::resetForTests();
     }
     std::vector<std::string> folderEntries(const fs::path& folder) {
         std::vector<std::string> names;
@@ -166,6 +167,5 @@ TEST(SafeNameTest, AcceptsOnlyWordSegments) {
     EXPECT_TRUE(isSafeRelativeName(std::string(MAX_SAFE_NAME_LENGTH, 'a')));
     EXPECT_FALSE(isSafeRelativeName(std::string(MAX_SAFE_NAME_LENGTH + 1, 'a')));
 }
-
 }  // namespace
 }  // namespace platform

@@ -7,6 +7,7 @@
 
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/Lifecycle.h"
+#include "platform/runtime/Singleton.h"
 
 namespace platform {
 namespace {
@@ -14,18 +15,14 @@ namespace {
 class LifecycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Lifecycle::resetForTests();
-        ErrorHub::resetForTests();
+        platform::Singletons::resetForTests();
         for (const char* type :
              {event_type::kActivate, event_type::kDeactivate, event_type::kExiting}) {
             life().addEventListener(
                 type, EventHandler(this, 0, [this](Event& e) { sent.push_back(e.type()); }));
         }
     }
-    void TearDown() override {
-        Lifecycle::resetForTests();
-        ErrorHub::resetForTests();
-    }
+    void TearDown() override { platform::Singletons::resetForTests(); }
     static Lifecycle& life() { return Lifecycle::instance(); }
     std::vector<std::string> sent;
 };
@@ -94,6 +91,5 @@ TEST_F(LifecycleTest, ExitIsReportedOnceAndListenerErrorsGoToHub) {
     EXPECT_TRUE(life().hasExited());
     EXPECT_EQ(sent, (std::vector<std::string>{"deactivate", "exiting"}));
 }
-
 }  // namespace
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/runtime/Lifecycle.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Loop.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/runtime/Timer.h"
 
@@ -31,15 +32,13 @@ private:
 class LoopTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TaskQueue::resetForTests();
-        ErrorHub::resetForTests();
+        platform::Singletons::resetForTests();
         Clocks::install(&clock, &clock);
         setLogSink([](std::string_view) {});
         ErrorHub::instance().subscribe([this](const std::string& m) { reported.push_back(m); });
     }
     void TearDown() override {
-        TaskQueue::resetForTests();
-        ErrorHub::resetForTests();
+        platform::Singletons::resetForTests();
         Clocks::install(nullptr, nullptr);
         setLogSink({});
     }
@@ -93,7 +92,7 @@ TEST_F(LoopTest, TasksAndTimersRunWhileDisplayIsStopped) {
 }
 
 TEST_F(LoopTest, DisplayFollowsTheLifecycleOnceAskedTo) {
-    Lifecycle::resetForTests();
+    platform::Singleton<Lifecycle>::reset();
     int frames = 0;
     {
         Lifecycle::instance().minimised();  // inactive before the loop starts following
@@ -115,7 +114,7 @@ TEST_F(LoopTest, DisplayFollowsTheLifecycleOnceAskedTo) {
     Lifecycle::instance().focusLost();
     Lifecycle::instance().focusGained();
     EXPECT_FALSE(Lifecycle::instance().hasEventListener(event_type::kActivate));
-    Lifecycle::resetForTests();
+    platform::Singleton<Lifecycle>::reset();
 }
 
 TEST_F(LoopTest, ErrorsInAnyStageGoToHubAndLoopGoesOn) {
@@ -137,6 +136,5 @@ TEST_F(LoopTest, ErrorsInAnyStageGoToHubAndLoopGoesOn) {
     EXPECT_EQ(frames, 3);
     EXPECT_EQ(pumpCalls, 3);
 }
-
 }  // namespace
 }  // namespace platform

@@ -6,6 +6,7 @@
 
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 
 namespace platform {
@@ -14,13 +15,11 @@ namespace {
 class TaskQueueTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TaskQueue::resetForTests();
-        ErrorHub::resetForTests();
+        platform::Singletons::resetForTests();
         setLogSink([](std::string_view) {});
     }
     void TearDown() override {
-        TaskQueue::resetForTests();
-        ErrorHub::resetForTests();
+        platform::Singletons::resetForTests();
         setLogSink({});
     }
     TaskQueue& queue() { return TaskQueue::main(); }
@@ -84,6 +83,5 @@ TEST_F(TaskQueueTest, ThrowingTaskGoesToHubAndTheRestRun) {
     EXPECT_EQ(reported, (std::vector<std::string>{"broken task", "unknown error"}));
     EXPECT_EQ(ran, std::vector<std::string>{"after"});
 }
-
 }  // namespace
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/runtime/Timer.h"
 
 namespace platform {
@@ -17,14 +18,12 @@ namespace {
 class TimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        TaskQueue::resetForTests();
-        ErrorHub::resetForTests();
+        platform::Singletons::resetForTests();
         Clocks::install(&clock, &clock);
         setLogSink([](std::string_view) {});
     }
     void TearDown() override {
-        TaskQueue::resetForTests();
-        ErrorHub::resetForTests();
+        platform::Singletons::resetForTests();
         Clocks::install(nullptr, nullptr);
         setLogSink({});
     }
@@ -168,6 +167,5 @@ TEST_F(TimerTest, InvalidDelayReadsAsZeroAndFiresOncePerPass) {
     pass();
     EXPECT_EQ(timer->currentCount(), 2);
 }
-
 }  // namespace
 }  // namespace platform

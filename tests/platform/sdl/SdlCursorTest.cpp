@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/display/PointerCursor.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST(SdlCursorTest, TheWindowShowsTheSystemHandWhileTheControlsAskForIt) {
     if (!display.ready()) GTEST_SKIP() << "no Xvfb here";
     setenv("DISPLAY", display.name().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    PointerCursor::resetForTests();
+    platform::Singletons::resetForTests();
     {
         auto window = platform::SdlWindow::create({320, 240, false, "cursor"});
         ASSERT_TRUE(window);
@@ -77,7 +78,7 @@ TEST(SdlCursorTest, TheWindowShowsTheSystemHandWhileTheControlsAskForIt) {
     }
     // The window gone, the shape is kept and nothing listens.
     EXPECT_EQ(PointerCursor::shape(), PointerCursor::Shape::Hand);
-    PointerCursor::resetForTests();
+    platform::Singletons::resetForTests();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/runtime/Singleton.h"
 #include "tests/support/Harness.h"
 
 namespace platform {
@@ -41,7 +42,7 @@ void expectColor(Harness& harness, int x, int y, int r, int g, int b) {
 // Text fields on the real renderer: a 1024 x 768 window fits the stage at scale 2.
 TEST(SdlFontOnWindowTest, SystemAndBitmapTextDrawInTheirColours) {
     struct ResetFonts {
-        ~ResetFonts() { BitmapFontRegistry::resetForTests(); }
+        ~ResetFonts() { platform::Singletons::resetForTests(); }
     } resetFonts;
     Harness::Options options;
     options.width = 1024;
@@ -71,6 +72,5 @@ TEST(SdlFontOnWindowTest, SystemAndBitmapTextDrawInTheirColours) {
     expectColor(harness, 621, 415, 0, 0, 0);  // the gap between them
     expectColor(harness, 610, 440, 0, 0, 0);  // below the glyphs
 }
-
 }  // namespace
 }  // namespace platform

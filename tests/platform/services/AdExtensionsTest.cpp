@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/services/AdColony.h"
 #include "platform/services/AdMob.h"
@@ -26,13 +27,7 @@ protected:
         resetAll();
         Clocks::install(nullptr, nullptr);
     }
-    static void resetAll() {
-        AdMob::resetForTests();
-        Vungle::resetForTests();
-        AdColony::resetForTests();
-        Chartboost::resetForTests();
-        TaskQueue::resetForTests();
-    }
+    static void resetAll() { platform::Singletons::resetForTests(); }
     void runTo(double ms) {
         while (clock.nowMs() < ms) {
             clock.advance(100);
@@ -224,12 +219,12 @@ TEST_F(AdExtensionsTest, AFailingSetUpRaisesAndAResetDropsPendingReports) {
     AdMob::instance().failSetUp();
     EXPECT_THROW(AdMob::instance().init("a", "i"), std::runtime_error);
 
-    AdMob::resetForTests();
+    platform::Singleton<AdMob>::reset();
     AdMob& admob = AdMob::instance();
     admob.script({true, 100, 0, true});
     admob.init("a", "i");
     admob.loadInterstitial("u", false, "v");
-    AdMob::resetForTests();
+    platform::Singleton<AdMob>::reset();
     runTo(1000);
     EXPECT_TRUE(TaskQueue::main().empty());
 }

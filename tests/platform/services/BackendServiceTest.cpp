@@ -9,6 +9,7 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/services/BackendService.h"
 
@@ -21,9 +22,7 @@ using nlohmann::json;
 class BackendServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        BackendService::resetForTests();
-        FileStore::resetForTests();
-        TaskQueue::resetForTests();
+        platform::Singletons::resetForTests();
         Clocks::install(&clock, &clock);
         setLogSink([this](std::string_view line) { logged.emplace_back(line); });
         storage = fs::temp_directory_path() /
@@ -34,9 +33,7 @@ protected:
     }
     void TearDown() override {
         fs::remove_all(storage);
-        BackendService::resetForTests();
-        FileStore::resetForTests();
-        TaskQueue::resetForTests();
+        platform::Singletons::resetForTests();
         Clocks::install(nullptr, nullptr);
         setLogSink({});
     }
@@ -101,7 +98,7 @@ TEST_F(BackendServiceTest, EventsAndErrorsAppendJsonLines) {
 }
 
 TEST_F(BackendServiceTest, NoStorageFolderKeepsLogsInMemoryOnly) {
-    FileStore::resetForTests();
+    platform::Singleton<FileStore>::reset();
     backend().logEvent("e");
     EXPECT_EQ(backend().loggedEvents().size(), 1u);
     EXPECT_FALSE(fs::exists("backend_log.jsonl"));
@@ -160,6 +157,5 @@ TEST_F(BackendServiceTest, ScriptedAnswersComeAfterTheirDelay) {
     EXPECT_EQ(answer, "");
     EXPECT_TRUE(TaskQueue::main().empty());
 }
-
 }  // namespace
 }  // namespace platform

@@ -4,13 +4,14 @@
 #include <vector>
 
 #include "platform/runtime/Log.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/services/RatePrompt.h"
 
 namespace platform {
 namespace {
 
 TEST(RatePromptTest, OpensStorePageOnlyWhenSupported) {
-    RatePrompt::resetForTests();
+    platform::Singletons::resetForTests();
     std::vector<std::string> logged;
     setLogSink([&](std::string_view line) { logged.emplace_back(line); });
     auto& prompt = RatePrompt::instance();
@@ -23,10 +24,9 @@ TEST(RatePromptTest, OpensStorePageOnlyWhenSupported) {
     prompt.openRatingPage();
     EXPECT_EQ(logged, std::vector<std::string>{"rate prompt: open store page store-123"});
     setLogSink({});
-    RatePrompt::resetForTests();
+    platform::Singleton<RatePrompt>::reset();
     EXPECT_FALSE(RatePrompt::instance().isSupported());
-    RatePrompt::resetForTests();
+    platform::Singletons::resetForTests();
 }
-
 }  // namespace
 }  // namespace platform

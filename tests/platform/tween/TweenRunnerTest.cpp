@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/runtime/ErrorHub.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/tween/TweenRunner.h"
 #include "tests/platform/tween/TweenTestHolder.h"
 
@@ -15,10 +16,7 @@ using tween_test::Holder;
 
 class TweenRunnerTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        TweenRunner::resetForTests();
-        platform::ErrorHub::resetForTests();
-    }
+    void TearDown() override { platform::Singletons::resetForTests(); }
     void step(int frames) {
         for (int i = 0; i < frames; ++i) tweenRunner.advanceFrame();
     }
@@ -227,10 +225,9 @@ TEST_F(TweenRunnerTest, MainIsOneInstanceUntilReset) {
     TweenRunner::main().add(linear(h, 5, "x", 5));
     EXPECT_EQ(&TweenRunner::main(), &TweenRunner::main());
     EXPECT_TRUE(TweenRunner::main().containsTweens(h.get()));
-    TweenRunner::resetForTests();
+    platform::Singleton<TweenRunner>::reset();
     EXPECT_FALSE(TweenRunner::main().containsTweens(h.get()));
 }
-
 }  // namespace
 
 namespace {
@@ -284,5 +281,4 @@ TEST_F(TweenRunnerTest, ReleasingTweensMayReenterTheTweenRunner) {
         tweenRunner.purge();
     }
 }
-
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/runtime/ErrorHub.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenRunner.h"
 #include "tests/platform/tween/TweenTestHolder.h"
@@ -16,7 +17,7 @@ using tween_test::Holder;
 
 class TweenTest : public ::testing::Test {
 protected:
-    void TearDown() override { platform::ErrorHub::resetForTests(); }
+    void TearDown() override { platform::Singletons::resetForTests(); }
     void step(int frames) {
         for (int i = 0; i < frames; ++i) tweenRunner.advanceFrame();
     }
@@ -207,5 +208,4 @@ TEST_F(TweenTest, AGoneTargetEndsTheTweenWithoutCompletion) {
     EXPECT_TRUE(tweenRunner.empty());
     EXPECT_EQ(running->target(), nullptr);
 }
-
 }  // namespace
