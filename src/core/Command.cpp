@@ -1,9 +1,26 @@
 #include "core/Command.h"
 
+#include "GameUtils.h"
 #include "core/Commands.h"
 #include "platform/runtime/NumberText.h"
 
 namespace nt = platform::number_text;
+
+std::vector<std::unique_ptr<Command>> Command::fromList(
+    const std::vector<pugi::xml_node>& commands_xml, const std::shared_ptr<GameEntity>& invoker,
+    const std::function<std::shared_ptr<IReceiver>(const std::string&)>& receiverNamed) {
+    std::vector<std::unique_ptr<Command>> commands;
+    for (const pugi::xml_node& command_xml : commands_xml) {
+        pugi::xml_attribute receivers = command_xml.attribute("receiver");
+        if (!receivers) continue;
+        for (const std::string& receiverName : GameUtils::split(receivers.value(), ',')) {
+            auto command = std::make_unique<Command>();
+            command->init(command_xml, invoker, receiverNamed(receiverName));
+            commands.push_back(std::move(command));
+        }
+    }
+    return commands;
+}
 
 void Command::init(const pugi::xml_node& command_xml, const std::shared_ptr<GameEntity>& invoker,
                    const std::shared_ptr<IReceiver>& receiver,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 class GameEntity;
 class IReceiver;
@@ -27,6 +28,13 @@ public:
     void init(const pugi::xml_node& command_xml, const std::shared_ptr<GameEntity>& invoker,
               const std::shared_ptr<IReceiver>& receiver,
               std::shared_ptr<const pugi::xml_document> owner_xml = nullptr);
+
+    // One command for every receiver named in each element's "receiver" (names separated by
+    // commas), in order; an element without the attribute gives none. receiverNamed answers
+    // the receiver of a name, or null.
+    static std::vector<std::unique_ptr<Command>> fromList(
+        const std::vector<pugi::xml_node>& commands_xml, const std::shared_ptr<GameEntity>& invoker,
+        const std::function<std::shared_ptr<IReceiver>(const std::string&)>& receiverNamed);
 
     // The delay drops by 1; the frame number is not used.
     void tick(std::uint32_t frame);

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "Enums.h"
-#include "GameUtils.h"
 #include "Main.h"
 #include "core/Command.h"
 #include "core/GameEntity.h"
@@ -147,23 +146,14 @@ void GameEngine::addStateCommand(std::unique_ptr<Command> command) {
 void GameEngine::fireCommands(const std::vector<pugi::xml_node>& commands_xml,
                               const std::shared_ptr<GameEntity>& invoker,
                               const std::shared_ptr<GameEntity>& owner) {
-    std::shared_ptr<GameEngine> self = std::static_pointer_cast<GameEngine>(shared_from_this());
-    for (const pugi::xml_node& command_xml : commands_xml) {
-        pugi::xml_attribute receivers = command_xml.attribute("receiver");
-        if (!receivers) continue;
-        for (const std::string& receiverName : GameUtils::split(receivers.value(), ',')) {
-            std::shared_ptr<IReceiver> receiver;
-            if (receiverName == "gameEngine") {
-                receiver = self;
-            } else if (receiverName == "this") {
-                receiver = owner;
-            } else {
-                receiver = getEntityByName(receiverName);
-            }
-            auto command = std::make_unique<Command>();
-            command->init(command_xml, invoker, receiver);
-            addCommand(std::move(command));
-        }
+    std::shared_ptr<IReceiver> self = std::static_pointer_cast<GameEngine>(shared_from_this());
+    auto receiverNamed = [&](const std::string& name) -> std::shared_ptr<IReceiver> {
+        if (name == "gameEngine") return self;
+        if (name == "this") return owner;
+        return getEntityByName(name);
+    };
+    for (auto& command : Command::fromList(commands_xml, invoker, receiverNamed)) {
+        addCommand(std::move(command));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "core/ScenesLayer.h"
 #include "core/ScriptServices.h"
 #include "core/StateChainGuard.h"
+#include "core/TransitionTypes.h"
 #include "platform/display/DisplayObjectContainer.h"
 #include "platform/runtime/Singleton.h"
 
@@ -45,18 +46,8 @@ class SoundManager;
 // the game-state tree and its deferred writes (GameStateAccess), and the touch marker, busy
 // icon and shake (EngineOverlay). A singleton; each stay on the play screen is bracketed by
 // init and dispose. The per-frame handler runs on "enterFrame" while playing.
-class GameEngine : public platform::Sprite, public IReceiver {
+class GameEngine : public platform::Sprite, public IReceiver, public TransitionTypes {
 public:
-    static constexpr const char* TRANS_TYPE_CROSS_FADE = "crossFade";
-    static constexpr const char* TRANS_TYPE_FLY_FROM_R = "flyFromR";
-    static constexpr const char* TRANS_TYPE_FLY_FROM_L = "flyFromL";
-    static constexpr const char* TRANS_TYPE_FLY_FROM_T = "flyFromT";
-    static constexpr const char* TRANS_TYPE_FLY_FROM_B = "flyFromB";
-    static constexpr const char* TRANS_TYPE_ZOOM_IN = "zoomIn";
-    static constexpr const char* TRANS_TYPE_ZOOM_OUT = "zoomOut";
-    static constexpr const char* TRANS_TYPE_OVERLAY_IN = "overlayIn";
-    static constexpr const char* TRANS_TYPE_OVERLAY_OUT = "overlayOut";
-
     static constexpr unsigned NUM_ENTITIES = 128;
     static constexpr unsigned SHAKE_FRAMES = EngineOverlay::SHAKE_FRAMES;
     static constexpr const char* SCENES_FOLDER = SceneLoader::SCENES_FOLDER;
