@@ -206,7 +206,7 @@ TEST_F(CoreSceneFixture, EachTransitionMovesTheScenesAndEndsInFrameThirty) {
 TEST_F(CoreSceneFixture, AfterAFlyTheSceneMovedOutIsNotDrawnBesideTheStage) {
     outgoing->moveOut("flyFromR", {});
     incoming->moveIn("flyFromR", {});
-    for (int i = 0; i < 30; ++i) platform::TweenRunner::main().advanceFrame();
+    frames(30);
     ASSERT_EQ(outgoing->movedOut, 1);
     // A shake moves the layer a few units: nothing of the scene at x -256 may show.
     layer->setX(4);

@@ -98,7 +98,7 @@ TEST_F(AdsAdaptersTest, AdMobCallsItsExtensionWithTheConfiguredIds) {
                      {"isInterstitialReady", {}},
                      {"showPendingInterstitial", {}}}));
     // The closed interstitial counts as viewed.
-    EXPECT_EQ(events, (Events{"ad_received@500", "ad_displayed@1100", "ad_viewed@3100"}));
+    EXPECT_EQ(events, (Events{"ad_received@500", "ad_displayed@1000", "ad_viewed@3000"}));
     admob.clearCalls();
     ads.enableTestMode();
     EXPECT_EQ(admob.calls(),
@@ -161,8 +161,8 @@ TEST_F(AdsAdaptersTest, VungleLoadsOnlyThroughThePollAndShowsWithItsOrientation)
     EXPECT_EQ(events, Events{"ad_received@6000"});
     ads.showInterstitial();
     runTo(9000);
-    EXPECT_EQ(events, (Events{"ad_received@6000", "ad_displayed@7100", "ad_viewed@8100",
-                              "ad_dismissed@8100"}));
+    EXPECT_EQ(events, (Events{"ad_received@6000", "ad_displayed@7000", "ad_viewed@8000",
+                              "ad_dismissed@8000"}));
     const Calls& calls = platform::Vungle::device().calls();
     ASSERT_GE(calls.size(), 2u);
     EXPECT_EQ(calls.front(), (Call{"create", {VUNGLE_IOS, VUNGLE_ANDROID}}));
@@ -214,7 +214,7 @@ TEST_F(AdsAdaptersTest, AdColonyConfiguresItsZoneAndAsksForIt) {
                      {"isVideoAvailable", {ADCOLONY_ZONE}},
                      {"isVideoAvailable", {ADCOLONY_ZONE}},
                      {"showVideoAd", {ADCOLONY_ZONE}}}));
-    EXPECT_EQ(events, (Events{"ad_received@800", "ad_displayed@1100", "ad_viewed@2100"}));
+    EXPECT_EQ(events, (Events{"ad_received@800", "ad_displayed@1000", "ad_viewed@2000"}));
     EXPECT_EQ(countLines("Ad start"), 1);
     EXPECT_EQ(countLines("AdFinished: Ad Play Success"), 1);
 }
@@ -299,8 +299,8 @@ TEST_F(AdsAdaptersTest, ChartboostCachesAndShowsItsLocationThroughSevenDelegates
                                      {"showRewardedVideo", {"map"}}});
     EXPECT_EQ(cb.calls(), expected);
     // A completed video, then its closing.
-    EXPECT_EQ(events, (Events{"ad_received@500", "ad_displayed@1100", "ad_viewed@2600",
-                              "ad_dismissed@2600"}));
+    EXPECT_EQ(events, (Events{"ad_received@500", "ad_displayed@1000", "ad_viewed@2500",
+                              "ad_dismissed@2500"}));
 }
 
 TEST_F(AdsAdaptersTest, ChartboostDelegatesAnswerAndMapToTheirEvents) {

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "interfaces/AdsBase.h"
+#include "platform/display/Stage.h"
+#include "platform/runtime/Event.h"
 #include "tests/game/interfaces/AdsTestClock.h"
 
 namespace {
@@ -89,19 +91,24 @@ struct Case {
 
 class AdsBaseTest : public ads_test::AdsClockFixture {
 protected:
+    // The steps act in the display frame of the loop pass at their time, as the game's screens
+    // do: after the tasks due by then, the poll's ticks among them.
     void play(ScriptedAds& ads, const std::vector<Step>& steps, double toMs) {
         std::size_t next = 0;
-        auto runSteps = [&] {
-            while (next < steps.size() && steps[next].atMs <= clock.nowMs()) {
-                steps[next++].act(ads);
-            }
-        };
-        runSteps();
-        while (clock.nowMs() < toMs) {
-            runTo(clock.nowMs() + 100);
-            runSteps();
-        }
+        platform::Stage& stage = host->stage();
+        stage.addEventListener(
+            platform::event_type::kEnterFrame,
+            platform::EventHandler(this, STEPS, [&](platform::Event&) {
+                while (next < steps.size() && steps[next].atMs <= clock.nowMs()) {
+                    steps[next++].act(ads);
+                }
+            }));
+        runTo(toMs);
+        stage.removeEventListener(platform::event_type::kEnterFrame,
+                                  platform::EventHandler(this, STEPS, {}));
+        EXPECT_EQ(next, steps.size());
     }
+    static constexpr int STEPS = 1;
 };
 
 TEST_F(AdsBaseTest, LoadsPollsTimeOutsAndShowsOnTheVirtualClock) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,12 +12,13 @@
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Singleton.h"
-#include "platform/runtime/TaskQueue.h"
+#include "tests/support/TestHost.h"
 
 namespace ads_test {
 
-// The main task queue on a virtual clock, the log captured, and a recorder of a provider's
-// events as "<type>@<ms>". No display: for providers whose timing is all runtime timers.
+// The test host's loop on a virtual clock, the log captured, and a recorder of a provider's
+// events as "<type>@<ms>". No game on the stage: for providers whose timing is all runtime
+// timers and the networks' delayed reports.
 class AdsClockFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -24,19 +26,19 @@ protected:
         clock.set(0);
         platform::Clocks::install(&clock, &clock);
         platform::setLogSink([this](std::string_view line) { log.emplace_back(line); });
+        host = std::make_unique<test_support::TestHost>(clock);
     }
     void TearDown() override {
+        host.reset();
         platform::setLogSink({});
         platform::Singletons::resetForTests();
         platform::Clocks::install(nullptr, nullptr);
     }
 
-    // Runs what is due up to ms after the start, in steps of 100 ms.
+    // Loop passes until the clock reaches ms: what was due before ms has run, and what is due
+    // at ms runs in the next pass, after the test's own calls made at ms.
     void runTo(double ms) {
-        while (clock.nowMs() < ms) {
-            clock.advance(100);
-            platform::TaskQueue::main().runDue(clock.nowMs());
-        }
+        while (clock.nowMs() < ms) host->step();
     }
 
     void watch(IAds& ads) {
@@ -63,6 +65,7 @@ protected:
     }
 
     platform::VirtualClock clock;
+    std::unique_ptr<test_support::TestHost> host;
     std::vector<std::string> events;
     std::vector<std::string> log;
 };
