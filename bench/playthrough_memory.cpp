@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "bench/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void BM_Playthrough(benchmark::State& state) {
         for (std::size_t i = 0; i < parts.size(); ++i) {
             const fs::path script = work / ("part" + std::to_string(i) + ".txt");
             std::ofstream(script) << parts[i].script;
-            bench_support::ChildProcess game(
+            test_support::ChildProcess game(
                 {ADVENTURE_EXECUTABLE, "--headless", "--data", ADVENTURE_SOURCE_DATA, "--save-dir",
                  (work / "save").string(), "--script", script.string(), "--frames",
                  std::to_string(parts[i].lastFrame + 120)},

@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "bench/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using bench_support::ChildProcess;
+using test_support::ChildProcess;
 
 enum Play { Idle = 0, Talking = 1 };
 

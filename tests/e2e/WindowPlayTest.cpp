@@ -7,11 +7,9 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,47 +20,13 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ChildProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-// A child process with its output in a file; killed when dropped.
-class Child {
-public:
-    Child(const std::vector<std::string>& argv, const std::string& logPath,
-          const std::vector<std::string>& env = {}) {
-        pid_ = fork();
-        if (pid_ == 0) {
-            std::FILE* out = std::freopen(logPath.c_str(), "w", stderr);
-            if (out) dup2(fileno(stderr), STDOUT_FILENO);
-            for (const auto& e : env) putenv(const_cast<char*>(e.c_str()));
-            std::vector<char*> args;
-            for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            _exit(127);
-        }
-    }
-    ~Child() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        for (int i = 0; i < 50 && waitpid(pid_, &status, WNOHANG) == 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        if (waitpid(pid_, &status, WNOHANG) == 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, &status, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    pid_t pid() const { return pid_; }
-    bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
-
-private:
-    pid_t pid_ = -1;
-};
+using test_support::ChildProcess;
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path);
@@ -152,9 +116,9 @@ TEST(WindowPlayTest, BootMenuPlayAndBackWithRealPointerEvents) {
     // Xvfb takes the first free display (its lock file decides) and writes its number here.
     int displayPipe[2];
     ASSERT_EQ(pipe(displayPipe), 0);
-    Child xvfb({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0", "1280x800x24",
-                "-nolisten", "tcp"},
-               (work / "xvfb.log").string());
+    ChildProcess xvfb({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
+                       "1280x800x24", "-nolisten", "tcp"},
+                      (work / "xvfb.log").string());
     close(displayPipe[1]);
     const int display = readDisplay(displayPipe[0], kStepSeconds);
     close(displayPipe[0]);
@@ -162,9 +126,10 @@ TEST(WindowPlayTest, BootMenuPlayAndBackWithRealPointerEvents) {
     const std::string displayName = ":" + std::to_string(display);
 
     const std::string log = (work / "game.log").string();
-    Child game({adventure, "--data", ADVENTURE_SOURCE_DATA, "--save-dir", (work / "save").string(),
-                "--size", "1024x600"},
-               log, {"DISPLAY=" + displayName, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+    ChildProcess game({adventure, "--data", ADVENTURE_SOURCE_DATA, "--save-dir",
+                       (work / "save").string(), "--size", "1024x600"},
+                      log,
+                      {"DISPLAY=" + displayName, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
     auto logged = [&](const std::string& line) { return countOf(readAll(log), line); };
     ASSERT_TRUE(waitFor([&] { return logged("initCompletedCb") > 0; }, kStartSeconds))
         << "no start prompt:\n"

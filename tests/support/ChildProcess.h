@@ -15,10 +15,11 @@
 #include <thread>
 #include <vector>
 
-// A program run as a child process for the benchmarks that measure the game as a player runs it:
-// its CPU time and resident size are read from /proc while it runs, its peak resident size when
-// it ends. Standard output and error go to a log file; killed when dropped.
-namespace bench_support {
+// A program run as a child process, for the tests and benchmarks that run the game (or a server
+// it needs) as a player's machine does. Standard output and error go to a log file; its CPU time
+// and resident size are read from /proc while it runs, its peak resident size when it ends.
+// Stopped when dropped: asked to end, then killed after 5 seconds.
+namespace test_support {
 
 class ChildProcess {
 public:
@@ -42,6 +43,7 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     bool running() {
         if (pid_ <= 0 || ended_) return false;
         return !reap(WNOHANG);
@@ -126,4 +128,4 @@ private:
     rusage usage_{};
 };
 
-}  // namespace bench_support
+}  // namespace test_support
