@@ -77,6 +77,17 @@ protected:
     UiButton* resetBtn() const { return settings()->button("reset_btn"); }
     SoundManager* sfx() const { return Main::instance()->sfxManager(); }
     SoundManager* music() const { return Main::instance()->musicManager(); }
+    // From the menu to the settings screen with these hints and no saves on disk, then a press
+    // of the reset button: its frame is the count-down's first. Returns the hints as they were.
+    std::string pressResetWith(const char* hints) {
+        toMenu();
+        setHints(hints);
+        std::string before = hintsText();
+        tapTo<GameStateSettings>(SETTINGS_X, CORNER_Y);
+        deleteSaves();
+        harness->tap(RESET_X, RESET_Y);
+        return before;
+    }
     // Presses and releases on the slider's thumb after dragging it to x.
     void drag(UiSlider* sldr, double y, double toX) {
         const double thumbX = 128 + sldr->thumb_btn()->x();
@@ -124,13 +135,7 @@ TEST_F(SettingsTest, TheCountDownLastsLongerTheMoreIsSolved) {
 }
 
 TEST_F(SettingsTest, ASecondPressCancelsAndAThirdCountsDownFromTheBar) {
-    toMenu();
-    setHints(HALF_SOLVED);
-    const std::string hints = hintsText();
-    tapTo<GameStateSettings>(SETTINGS_X, CORNER_Y);
-    deleteSaves();
-
-    harness->tap(RESET_X, RESET_Y);
+    const std::string hints = pressResetWith(HALF_SOLVED);
     harness->step(59);
     const double stopped = bar()->value();
     EXPECT_LT(stopped, 50);
@@ -163,12 +168,7 @@ TEST_F(SettingsTest, ASecondPressCancelsAndAThirdCountsDownFromTheBar) {
 }
 
 TEST_F(SettingsTest, ACancelInTheLastFrameResetsNothing) {
-    toMenu();
-    setHints(NOTHING_SOLVED);
-    const std::string hints = hintsText();
-    tapTo<GameStateSettings>(SETTINGS_X, CORNER_Y);
-    deleteSaves();
-    harness->tap(RESET_X, RESET_Y);
+    const std::string hints = pressResetWith(NOTHING_SOLVED);
     harness->step(60 - 2);
     // This tap's frame is the count-down's 60th.
     harness->tap(RESET_X, RESET_Y);
@@ -180,12 +180,7 @@ TEST_F(SettingsTest, ACancelInTheLastFrameResetsNothing) {
 }
 
 TEST_F(SettingsTest, LeavingDuringTheCountDownResetsNothing) {
-    toMenu();
-    setHints(NOTHING_SOLVED);
-    const std::string hints = hintsText();
-    tapTo<GameStateSettings>(SETTINGS_X, CORNER_Y);
-    deleteSaves();
-    harness->tap(RESET_X, RESET_Y);
+    const std::string hints = pressResetWith(NOTHING_SOLVED);
     // The count-down would end 20 frames into the move out.
     harness->step(38);
     tapTo<GameStateMenu>(HOME_X, CORNER_Y);
