@@ -8,8 +8,6 @@
 #include "game_states/GameStateScreen.h"
 #include "infra/uiStar/IUiEventHandler.h"
 
-class SoundManager;
-
 namespace platform {
 class Event;
 class TextField;
@@ -36,11 +34,9 @@ public:
     platform::TextField* info_txt() const { return _info_txt.get(); }
 
 private:
-    void writeComponents(double sf, double px, double py);
+    void writeComponents(const Layout& layout);
 
     std::shared_ptr<platform::TextField> _info_txt;
-    SoundManager* _sfxManager = nullptr;
-    SoundManager* _musicManager = nullptr;
 };
 
 }  // namespace game_states

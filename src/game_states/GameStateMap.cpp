@@ -3,8 +3,6 @@
 #include <cstring>
 #include <pugixml.hpp>
 
-#include "Enums.h"
-#include "Main.h"
 #include "core/DistortImage.h"
 #include "core/GameInfoBar.h"
 #include "game_states/GameStatePlay.h"
@@ -12,36 +10,21 @@
 #include "game_states/game_state_map/GameMapScene.h"
 #include "game_states/game_state_map/GameMiniStateMapBrowse.h"
 #include "game_states/game_state_map/GameMiniStateMapShowHint.h"
-#include "infra/data/GameVars.h"
 #include "infra/managers/SoundManager.h"
 #include "infra/statesStar/GameStateMachine.h"
 #include "infra/uiStar/UiButton.h"
-#include "infra/uiStar/UiConfigurator.h"
 #include "interfaces/IGameData.h"
 #include "interfaces/InterfaceFactory.h"
 #include "platform/display/Quad.h"
 #include "platform/display/RenderTexture.h"
-#include "platform/runtime/NumberText.h"
 #include "platform/tween/Tween.h"
 
 namespace game_states {
 
-namespace {
-
-std::string num(double value) {
-    return platform::number_text::toText(value);
-}
-
-}  // namespace
-
 void GameStateMap::init(GameStateMachine* gameStateMachine) {
     GameStateBase::init(gameStateMachine);
-    const GameVars& vars = GameVars::instance();
-    const double sf = vars.getNumber(Enums::GAME_VAR_SCALE_FACTOR);
-    const double px = vars.getNumber(Enums::GAME_VAR_PADDING_X);
-    const double py = vars.getNumber(Enums::GAME_VAR_PADDING_Y);
-    IMainBase* main = Main::instance();
-    _sfxManager = main ? main->sfxManager() : nullptr;
+    const Layout layout = Layout::fromGameVars();
+    takeSoundManagers();
 
     _map = std::make_shared<GameMap>();
     addChild(_map);
@@ -55,7 +38,7 @@ void GameStateMap::init(GameStateMachine* gameStateMachine) {
     addChild(_touch_quad);
 
     _infoBar = std::make_shared<GameInfoBar>();
-    _infoBar->setY(py / 2);
+    _infoBar->setY(layout.py / 2);
     addChild(_infoBar);
     _infoBar->init(INFOBAR_FONT_SCALE);
 
@@ -63,7 +46,7 @@ void GameStateMap::init(GameStateMachine* gameStateMachine) {
     drawSnapshot();
     addFolds();
 
-    writeComponents(sf, px, py);
+    writeComponents(layout);
     buildControls(*this);
     _ui_sprt->setAlpha(0);
     _ui_sprt->setVisible(false);
@@ -116,34 +99,13 @@ const std::shared_ptr<DistortImage>& GameStateMap::strip(int i) const {
     return i >= 0 && i < NUM_FOLDS ? _strips[static_cast<std::size_t>(i)] : none;
 }
 
-void GameStateMap::writeComponents(double sf, double px, double py) {
+void GameStateMap::writeComponents(const Layout& layout) {
     _components_xml.reset();
     pugi::xml_node root = _components_xml.append_child("components");
-    const double y = STATE_H - py / 2 - 24;
-    UiConfigurator::appendComponent(root, {{"type", "UiButton"},
-                                           {"name", "close_btn"},
-                                           {"id", num(BTN_CLOSE)},
-                                           {"skinPartNames_vec", "sml_btn,close_icon"},
-                                           {"scaleFactor", num(sf)},
-                                           {"isHoverable", "false"},
-                                           {"width", "48"},
-                                           {"height", "48"},
-                                           {"x", num(STATE_W - px / 2 - 24)},
-                                           {"y", num(y)},
-                                           {"align_str", "align_center"},
-                                           {"event", "triggered:btnClickCb"}});
-    UiConfigurator::appendComponent(root, {{"type", "UiButton"},
-                                           {"name", "hint_btn"},
-                                           {"id", num(BTN_HINT)},
-                                           {"skinPartNames_vec", "sml_btn,hint_icon"},
-                                           {"scaleFactor", num(sf)},
-                                           {"isHoverable", "false"},
-                                           {"width", "48"},
-                                           {"height", "48"},
-                                           {"x", num(px / 2 + 24)},
-                                           {"y", num(y)},
-                                           {"align_str", "align_center"},
-                                           {"event", "triggered:btnClickCb"}});
+    appendSmallButton(root, "close_btn", BTN_CLOSE, "close_icon", layout.sf, layout.fromRight(0),
+                      layout.rowY());
+    appendSmallButton(root, "hint_btn", BTN_HINT, "hint_icon", layout.sf, layout.fromLeft(0),
+                      layout.rowY());
 }
 
 std::optional<platform::EventHandler> GameStateMap::getUiHandler(std::string_view handlerName) {
@@ -248,7 +210,6 @@ void GameStateMap::dispose() {
     _infoBar.reset();
     _mapFolds_sprt.reset();
     _mapFolds_txtr.reset();
-    _sfxManager = nullptr;
     GameStateScreen::dispose();
 }
 

@@ -11,7 +11,6 @@
 
 class DistortImage;
 class GameInfoBar;
-class SoundManager;
 
 namespace platform {
 class Event;
@@ -58,7 +57,7 @@ public:
     const std::shared_ptr<platform::Sprite>& ui_sprt() const { return _ui_sprt; }
 
 private:
-    void writeComponents(double sf, double px, double py);
+    void writeComponents(const Layout& layout);
     void centerOnLastVisited();
     void drawSnapshot();
     void addFolds();
@@ -74,7 +73,6 @@ private:
     std::shared_ptr<platform::Sprite> _mapFolds_sprt;
     std::array<std::shared_ptr<DistortImage>, NUM_FOLDS> _strips;
     std::shared_ptr<platform::RenderTexture> _mapFolds_txtr;
-    SoundManager* _sfxManager = nullptr;
     std::optional<platform::TweenRunner::CallId> _mapShow_call;
 };
 

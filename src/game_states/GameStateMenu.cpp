@@ -4,7 +4,6 @@
 
 #include "Enums.h"
 #include "GameUtils.h"
-#include "Main.h"
 #include "game_states/GameStateInfo.h"
 #include "game_states/GameStateInit.h"
 #include "game_states/GameStatePlay.h"
@@ -20,7 +19,6 @@
 #include "interfaces/InterfaceFactory.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TextureAtlas.h"
-#include "platform/runtime/Log.h"
 #include "platform/runtime/NumberText.h"
 
 namespace game_states {
@@ -35,16 +33,10 @@ std::string num(double value) {
 
 void GameStateMenu::init(GameStateMachine* gameStateMachine) {
     GameStateBase::init(gameStateMachine);
-    const GameVars& vars = GameVars::instance();
-    const double sf = vars.getNumber(Enums::GAME_VAR_SCALE_FACTOR);
-    const double px = vars.getNumber(Enums::GAME_VAR_PADDING_X);
-    const double py = vars.getNumber(Enums::GAME_VAR_PADDING_Y);
-    const int languageType = vars.getInt(Enums::GAME_VAR_LANGUAGE_TYPE);
+    const int languageType = GameVars::instance().getInt(Enums::GAME_VAR_LANGUAGE_TYPE);
 
-    if (!addBackground("bck_menu")) {
-        platform::logLine("GameStateMenu: no texture \"bck\" in atlas \"bck_menu\"");
-    }
-    writeComponents(sf, px, py);
+    addBackground("GameStateMenu", "bck_menu");
+    writeComponents(Layout::fromGameVars());
     buildControls(*this);
 
     _giftiz = &InterfaceFactory::instance().getGiftiz();
@@ -57,21 +49,19 @@ void GameStateMenu::init(GameStateMachine* gameStateMachine) {
         if (play->label_txt()) GameUtils::setTextFieldFont(*play->label_txt(), languageType, 1);
     }
 
-    IMainBase* main = Main::instance();
-    _sfxManager = main ? main->sfxManager() : nullptr;
+    takeSoundManagers();
     dispatchEventWith(platform::event_type::kComplete);
 }
 
-void GameStateMenu::writeComponents(double sf, double px, double py) {
+void GameStateMenu::writeComponents(const Layout& layout) {
     _components_xml.reset();
     pugi::xml_node root = _components_xml.append_child("components");
-    const std::string scale = num(sf);
     UiConfigurator::appendComponent(root,
                                     {{"type", "UiButton"},
                                      {"name", "play_btn"},
                                      {"id", num(BTN_PLAY)},
                                      {"skinPartNames_vec", "lrg_btn"},
-                                     {"scaleFactor", scale},
+                                     {"scaleFactor", num(layout.sf)},
                                      {"isHoverable", "false"},
                                      {"label_str", LocaleManager::instance().getText("menu_play")},
                                      {"width", "128"},
@@ -83,32 +73,12 @@ void GameStateMenu::writeComponents(double sf, double px, double py) {
                                      {"labelFont", "main_font"},
                                      {"labelFontSize", "-1"},
                                      {"labelColor", "0xFFFFFFCC"}});
-    struct Small {
-        const char* name;
-        int id;
-        const char* parts;
-        double x;
-    };
-    const double y = STATE_H - py / 2 - 24;
-    const Small smalls[] = {
-        {"settings_btn", BTN_SETTINGS, "sml_btn,settings_icon", STATE_W - px / 2 - 24},
-        {"info_btn", BTN_INFO, "sml_btn,info_icon", STATE_W - px / 2 - 72},
-        {"giftiz_btn", BTN_GIFTIZ, "sml_btn,giftiz_icon", px / 2 + 72},
-    };
-    for (const Small& s : smalls) {
-        UiConfigurator::appendComponent(root, {{"type", "UiButton"},
-                                               {"name", s.name},
-                                               {"id", num(s.id)},
-                                               {"skinPartNames_vec", s.parts},
-                                               {"scaleFactor", scale},
-                                               {"isHoverable", "false"},
-                                               {"width", "48"},
-                                               {"height", "48"},
-                                               {"x", num(s.x)},
-                                               {"y", num(y)},
-                                               {"align_str", "align_center"},
-                                               {"event", "triggered:btnClickCb"}});
-    }
+    const double y = layout.rowY();
+    appendSmallButton(root, "settings_btn", BTN_SETTINGS, "settings_icon", layout.sf,
+                      layout.fromRight(0), y);
+    appendSmallButton(root, "info_btn", BTN_INFO, "info_icon", layout.sf, layout.fromRight(1), y);
+    appendSmallButton(root, "giftiz_btn", BTN_GIFTIZ, "giftiz_icon", layout.sf, layout.fromLeft(1),
+                      y);
 }
 
 std::optional<platform::EventHandler> GameStateMenu::getUiHandler(std::string_view handlerName) {
@@ -199,7 +169,6 @@ void GameStateMenu::dispose() {
     }
     destroyControls(*this);
     _giftiz = nullptr;
-    _sfxManager = nullptr;
     GameStateScreen::dispose();
 }
 

@@ -9,7 +9,6 @@
 #include "infra/uiStar/IUiEventHandler.h"
 
 class IGiftiz;
-class SoundManager;
 
 namespace platform {
 class Event;
@@ -39,11 +38,10 @@ public:
     const pugi::xml_document& components_xml() const { return _components_xml; }
 
 private:
-    void writeComponents(double sf, double px, double py);
+    void writeComponents(const Layout& layout);
     void giftizChangeCb(platform::Event& event);
     void applyGiftizStatus();
 
-    SoundManager* _sfxManager = nullptr;
     IGiftiz* _giftiz = nullptr;
 };
 

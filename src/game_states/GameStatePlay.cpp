@@ -11,25 +11,15 @@
 #include "infra/managers/SoundManager.h"
 #include "infra/statesStar/GameStateMachine.h"
 #include "infra/uiStar/UiButton.h"
-#include "infra/uiStar/UiConfigurator.h"
 #include "interfaces/IGameData.h"
 #include "interfaces/InterfaceFactory.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
-#include "platform/runtime/NumberText.h"
 #include "platform/runtime/SafeName.h"
 #include "platform/runtime/TaskQueue.h"
 
 namespace game_states {
-
-namespace {
-
-std::string num(double value) {
-    return platform::number_text::toText(value);
-}
-
-}  // namespace
 
 std::weak_ptr<GameStatePlay> GameStatePlay::weakSelf() {
     return std::static_pointer_cast<GameStatePlay>(shared_from_this());
@@ -38,14 +28,7 @@ std::weak_ptr<GameStatePlay> GameStatePlay::weakSelf() {
 void GameStatePlay::init(GameStateMachine* gameStateMachine) {
     platform::logLine("GAME STATE PLAY");
     GameStateBase::init(gameStateMachine);
-    const GameVars& vars = GameVars::instance();
-    const double sf = vars.getNumber(Enums::GAME_VAR_SCALE_FACTOR);
-    const double px = vars.getNumber(Enums::GAME_VAR_PADDING_X);
-    const double py = vars.getNumber(Enums::GAME_VAR_PADDING_Y);
-
-    if (!addBackground("bck_play")) {
-        platform::logLine("GameStatePlay: no texture \"bck\" in atlas \"bck_play\"");
-    }
+    addBackground("GameStatePlay", "bck_play");
 
     _gameEngine = GameEngine::instance();
     addChild(_gameEngine);
@@ -56,12 +39,10 @@ void GameStatePlay::init(GameStateMachine* gameStateMachine) {
         platform::event_type::kComplete,
         platform::EventHandler(this, &GameStatePlay::gameEngineCompleteCb));
 
-    writeComponents(sf, px, py);
+    writeComponents(Layout::fromGameVars());
     buildControls(*this);
 
-    IMainBase* main = Main::instance();
-    _sfxManager = main ? main->sfxManager() : nullptr;
-    _musicManager = main ? main->musicManager() : nullptr;
+    takeSoundManagers();
     if (_sfxManager) _sfxManager->stopSound("_game_start", GAME_START_FADE_OUT_SEC);
     playMusic();
 
@@ -121,35 +102,13 @@ void GameStatePlay::firstSceneFailedCb(const std::string& sceneName_str) {
     leaveFor<GameStateMenu>();
 }
 
-void GameStatePlay::writeComponents(double sf, double px, double py) {
+void GameStatePlay::writeComponents(const Layout& layout) {
     _components_xml.reset();
     pugi::xml_node root = _components_xml.append_child("components");
-    const double y = STATE_H - py / 2 - 24;
-    UiConfigurator::appendComponent(root, {{"type", "UiButton"},
-                                           {"name", "home_btn"},
-                                           {"id", num(BTN_HOME)},
-                                           {"skinPartNames_vec", "sml_btn,home_icon"},
-                                           {"scaleFactor", num(sf)},
-                                           {"isHoverable", "false"},
-                                           {"width", "48"},
-                                           {"height", "48"},
-                                           {"x", num(STATE_W - px / 2 - 24)},
-                                           {"y", num(y)},
-                                           {"align_str", "align_center"},
-                                           {"event", "triggered:btnClickCb"}});
-    UiConfigurator::appendComponent(root, {{"type", "UiButton"},
-                                           {"name", "inventory_btn"},
-                                           {"id", num(BTN_INVENTORY)},
-                                           {"skinPartNames_vec", "sml_btn,inventory_closed"},
-                                           {"scaleFactor", num(sf)},
-                                           {"isHoverable", "false"},
-                                           {"width", "48"},
-                                           {"height", "48"},
-                                           {"x", num(px / 2 + 24)},
-                                           {"y", num(y)},
-                                           {"align_str", "align_center"},
-                                           {"event", "triggered:btnClickCb"},
-                                           {"isToggle", "true"}});
+    appendSmallButton(root, "home_btn", BTN_HOME, "home_icon", layout.sf, layout.fromRight(0),
+                      layout.rowY());
+    appendSmallButton(root, "inventory_btn", BTN_INVENTORY, "inventory_closed", layout.sf,
+                      layout.fromLeft(0), layout.rowY(), true);
 }
 
 std::optional<platform::EventHandler> GameStatePlay::getUiHandler(std::string_view handlerName) {
@@ -257,8 +216,6 @@ void GameStatePlay::dispose() {
         _gameEngine.reset();
     }
     if (_musicManager) _musicManager->stopSound("bck_loop", MUSIC_FADE_OUT_SEC);
-    _musicManager = nullptr;
-    _sfxManager = nullptr;
     GameStateScreen::dispose();
 }
 

@@ -9,7 +9,6 @@
 #include "infra/uiStar/IUiEventHandler.h"
 
 class GameEngine;
-class SoundManager;
 
 namespace platform {
 class Event;
@@ -45,7 +44,7 @@ public:
     std::optional<platform::EventHandler> getUiHandler(std::string_view handlerName) override;
 
 private:
-    void writeComponents(double sf, double px, double py);
+    void writeComponents(const Layout& layout);
     void gameEngineCb(platform::Event& event);
     void gameEngineCompleteCb(platform::Event& event);
     void playMusic();
@@ -60,8 +59,6 @@ private:
     std::weak_ptr<GameStatePlay> weakSelf();
 
     std::shared_ptr<GameEngine> _gameEngine;
-    SoundManager* _sfxManager = nullptr;
-    SoundManager* _musicManager = nullptr;
     // "bck_loop" was last told to fade out, so a channel that still counts is on its way out.
     bool _isMusicFadingOut = false;
 };

@@ -1,28 +1,63 @@
 #include "game_states/GameStateScreen.h"
 
+#include <string>
+
+#include "Enums.h"
 #include "Main.h"
+#include "infra/data/GameVars.h"
 #include "infra/uiStar/UiButton.h"
 #include "infra/uiStar/UiConfigurator.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextureAtlas.h"
+#include "platform/runtime/Log.h"
+#include "platform/runtime/NumberText.h"
 #include "platform/tween/TweenRunner.h"
 
 namespace game_states {
+
+GameStateScreen::Layout GameStateScreen::Layout::fromGameVars() {
+    const GameVars& vars = GameVars::instance();
+    return {vars.getNumber(Enums::GAME_VAR_SCALE_FACTOR), vars.getNumber(Enums::GAME_VAR_PADDING_X),
+            vars.getNumber(Enums::GAME_VAR_PADDING_Y)};
+}
 
 std::shared_ptr<platform::TextureAtlas> GameStateScreen::atlas(const char* name) {
     IMainBase* main = Main::instance();
     return main && main->assetManager() ? main->assetManager()->getTextureAtlas(name) : nullptr;
 }
 
-bool GameStateScreen::addBackground(const char* atlasName) {
+void GameStateScreen::addBackground(const char* screenName, const char* atlasName) {
     auto bck = atlas(atlasName);
-    if (!bck || !bck->getTexture("bck")) return false;
+    if (!bck || !bck->getTexture("bck")) {
+        platform::logLine(std::string(screenName) + ": no texture \"bck\" in atlas \"" + atlasName +
+                          "\"");
+        return;
+    }
     _bck_img = std::make_shared<platform::Image>(bck->getTexture("bck"));
     _bck_img->setWidth(STATE_W);
     _bck_img->setHeight(STATE_H);
     addChild(_bck_img);
-    return true;
+}
+
+void GameStateScreen::appendSmallButton(pugi::xml_node components, const char* name, int id,
+                                        const char* icon, double sf, double x, double y,
+                                        bool isToggle) {
+    using platform::number_text::toText;
+    UiConfigurator::Attributes attributes = {{"type", "UiButton"},
+                                             {"name", name},
+                                             {"id", toText(id)},
+                                             {"skinPartNames_vec", std::string("sml_btn,") + icon},
+                                             {"scaleFactor", toText(sf)},
+                                             {"isHoverable", "false"},
+                                             {"width", "48"},
+                                             {"height", "48"},
+                                             {"x", toText(x)},
+                                             {"y", toText(y)},
+                                             {"align_str", "align_center"},
+                                             {"event", "triggered:btnClickCb"}};
+    if (isToggle) attributes.emplace_back("isToggle", "true");
+    UiConfigurator::appendComponent(components, attributes);
 }
 
 void GameStateScreen::buildControls(IUiEventHandler& handler) {
@@ -54,7 +89,15 @@ std::function<void()> GameStateScreen::reportMovedOut() {
     };
 }
 
+void GameStateScreen::takeSoundManagers() {
+    IMainBase* main = Main::instance();
+    _sfxManager = main ? main->sfxManager() : nullptr;
+    _musicManager = main ? main->musicManager() : nullptr;
+}
+
 void GameStateScreen::dispose() {
+    _sfxManager = nullptr;
+    _musicManager = nullptr;
     platform::TweenRunner::main().removeTweensOf(this);
     GameStateBase::dispose();
     _bck_img.reset();

@@ -9,6 +9,7 @@
 #include "infra/statesStar/GameStateMachine.h"
 
 class IUiEventHandler;
+class SoundManager;
 class UiButton;
 
 namespace platform {
@@ -20,8 +21,9 @@ class TextureAtlas;
 namespace game_states {
 
 // What the full-stage screens have in common: a background over the 512 x 384 stage, controls
-// built from component XML, the 30-frame moves that report to the machine when they end, and a
-// guard so that a screen asks the machine for another one only once.
+// built from component XML (the small buttons of the bottom row among them), the application's
+// sound managers, the 30-frame moves that report to the machine when they end, and a guard so
+// that a screen asks the machine for another one only once.
 class GameStateScreen : public GameStateBase {
 public:
     static constexpr int TRANSITION_FRAMES = 30;
@@ -31,16 +33,39 @@ public:
     // Null before the controls are built and after dispose.
     UiButton* button(const std::string& name) const;
 
-    // The screen's tweens stop, then the base's dispose; the background goes last.
+    // The sound managers are let go and the screen's tweens stop, then the base's dispose; the
+    // background goes last.
     void dispose() override;
 
 protected:
+    // The scale factor and the paddings that the controls are laid out by, and the places of
+    // the small buttons in the bottom row.
+    struct Layout {
+        double sf = 1;
+        double px = 0;
+        double py = 0;
+
+        // As the game variables hold them.
+        static Layout fromGameVars();
+        // The centre line of the bottom row.
+        double rowY() const { return STATE_H - py / 2 - 24; }
+        // The centre of the small button in slot 0, 1, ... counted from the right or left edge.
+        double fromRight(int slot) const { return STATE_W - px / 2 - (24 + 48 * slot); }
+        double fromLeft(int slot) const { return px / 2 + (24 + 48 * slot); }
+    };
+
     // The application's atlas of that name; null without one.
     static std::shared_ptr<platform::TextureAtlas> atlas(const char* name);
 
-    // Puts the texture "bck" of the atlas over the whole stage; false (and no image) when the
-    // atlas or the texture is missing.
-    bool addBackground(const char* atlasName);
+    // Puts the texture "bck" of the atlas over the whole stage. Without the atlas or the
+    // texture there is no image, and "<screenName>: no texture "bck" in atlas "<atlasName>"" is
+    // logged.
+    void addBackground(const char* screenName, const char* atlasName);
+    // Appends a small button to the component XML: 48 x 48, the "sml_btn" skin under an icon,
+    // centred at x, y, not hoverable, its release going to the handler "btnClickCb".
+    static void appendSmallButton(pugi::xml_node components, const char* name, int id,
+                                  const char* icon, double sf, double x, double y,
+                                  bool isToggle = false);
     // Adds the sprite of the controls and builds them from _components_xml with the "ui" atlas.
     void buildControls(IUiEventHandler& handler);
     // Takes the controls down again; nothing when they were never built.
@@ -59,10 +84,15 @@ protected:
     // The end of a move out: tells the machine, unless the screen has gone meanwhile.
     std::function<void()> reportMovedOut();
 
+    // Takes the application's sound managers (null without an application).
+    void takeSoundManagers();
+
     std::shared_ptr<platform::Image> _bck_img;
     std::shared_ptr<platform::Sprite> _ui_sprt;
     pugi::xml_document _components_xml;
     bool _isLeaving = false;
+    SoundManager* _sfxManager = nullptr;
+    SoundManager* _musicManager = nullptr;
 };
 
 }  // namespace game_states

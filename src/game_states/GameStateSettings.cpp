@@ -89,17 +89,11 @@ platform::Point GameStateSettings::languageButtonPos(int index, int count) {
 
 void GameStateSettings::init(GameStateMachine* gameStateMachine) {
     GameStateBase::init(gameStateMachine);
-    const GameVars& vars = GameVars::instance();
-    const double sf = vars.getNumber(Enums::GAME_VAR_SCALE_FACTOR);
-    const double px = vars.getNumber(Enums::GAME_VAR_PADDING_X);
-    const double py = vars.getNumber(Enums::GAME_VAR_PADDING_Y);
-    const int languageType = vars.getInt(Enums::GAME_VAR_LANGUAGE_TYPE);
+    const int languageType = GameVars::instance().getInt(Enums::GAME_VAR_LANGUAGE_TYPE);
     _languages_arr = configuredLanguages();
 
-    if (!addBackground("bck_settings")) {
-        platform::logLine("GameStateSettings: no texture \"bck\" in atlas \"bck_settings\"");
-    }
-    writeComponents(sf, px, py);
+    addBackground("GameStateSettings", "bck_settings");
+    writeComponents(Layout::fromGameVars());
     buildControls(*this);
 
     setLanguageType(languageType, false);
@@ -108,16 +102,15 @@ void GameStateSettings::init(GameStateMachine* gameStateMachine) {
         InterfaceFactory::instance().getGameData().gameState_xml().document_element());
     if (UiProgressBar* bar = progressBar()) bar->setValue(100 * _gameProgress);
 
-    IMainBase* main = Main::instance();
-    _sfxManager = main ? main->sfxManager() : nullptr;
-    _musicManager = main ? main->musicManager() : nullptr;
+    takeSoundManagers();
     dispatchEventWith(platform::event_type::kComplete);
 }
 
-void GameStateSettings::writeComponents(double sf, double px, double py) {
+void GameStateSettings::writeComponents(const Layout& layout) {
     _components_xml.reset();
     pugi::xml_node root = _components_xml.append_child("components");
-    const std::string scale = num(sf);
+    const double py = layout.py;
+    const std::string scale = num(layout.sf);
     const LocaleManager& texts = LocaleManager::instance();
     UiConfigurator::appendComponent(root, {{"type", "UiButton"},
                                            {"name", "reset_btn"},
@@ -135,34 +128,13 @@ void GameStateSettings::writeComponents(double sf, double px, double py) {
                                            {"labelFont", "main_font"},
                                            {"labelFontSize", "-1"},
                                            {"labelColor", "0xFFFFFFCC"}});
-    const double cornerY = STATE_H - py / 2 - 24;
-    UiConfigurator::appendComponent(root, {{"type", "UiButton"},
-                                           {"name", "home_btn"},
-                                           {"id", num(BTN_HOME)},
-                                           {"skinPartNames_vec", "sml_btn,home_icon"},
-                                           {"scaleFactor", scale},
-                                           {"isHoverable", "false"},
-                                           {"width", "48"},
-                                           {"height", "48"},
-                                           {"x", num(STATE_W - px / 2 - 24)},
-                                           {"y", num(cornerY)},
-                                           {"align_str", "align_center"},
-                                           {"event", "triggered:btnClickCb"}});
+    appendSmallButton(root, "home_btn", BTN_HOME, "home_icon", layout.sf, layout.fromRight(0),
+                      layout.rowY());
     // The developer screen lets anyone switch the advertising network: only developer builds
     // offer its button.
     if (hasAdminButton()) {
-        UiConfigurator::appendComponent(root, {{"type", "UiButton"},
-                                               {"name", "admin_btn"},
-                                               {"id", num(BTN_ADMIN)},
-                                               {"skinPartNames_vec", "sml_btn,admin_icon"},
-                                               {"scaleFactor", scale},
-                                               {"isHoverable", "false"},
-                                               {"width", "48"},
-                                               {"height", "48"},
-                                               {"x", num(STATE_W - px / 2 - 72)},
-                                               {"y", num(cornerY)},
-                                               {"align_str", "align_center"},
-                                               {"event", "triggered:btnClickCb"}});
+        appendSmallButton(root, "admin_btn", BTN_ADMIN, "admin_icon", layout.sf,
+                          layout.fromRight(1), layout.rowY());
     }
     struct Slider {
         const char* name;
@@ -434,8 +406,6 @@ void GameStateSettings::dispose() {
     if (auto bar = progressBar()) platform::TweenRunner::main().removeTweensOf(bar);
     _bar_twn.reset();
     destroyControls(*this);
-    _sfxManager = nullptr;
-    _musicManager = nullptr;
     GameStateScreen::dispose();
 }
 

@@ -11,7 +11,6 @@
 #include "infra/uiStar/IUiEventHandler.h"
 #include "platform/runtime/Properties.h"
 
-class SoundManager;
 class UiProgressBar;
 class UiSlider;
 
@@ -71,7 +70,7 @@ public:
     const std::vector<std::string>& languages() const { return _languages_arr; }
 
 private:
-    void writeComponents(double sf, double px, double py);
+    void writeComponents(const Layout& layout);
     void buildLangComponents(pugi::xml_node root, const std::string& scale);
     void setLanguageType(int languageType, bool isApply = true);
     void setSliderValues();
@@ -83,8 +82,6 @@ private:
     void setResetLabel();
 
     std::vector<std::string> _languages_arr;
-    SoundManager* _sfxManager = nullptr;
-    SoundManager* _musicManager = nullptr;
     std::shared_ptr<platform::Tween> _bar_twn;
     double _gameProgress = 0;
     bool _isResetting = false;

@@ -71,15 +71,8 @@ std::string GameStateSettingsAdmin::printVarsSorted(const nlohmann::json& vars_o
 
 void GameStateSettingsAdmin::init(GameStateMachine* gameStateMachine) {
     GameStateBase::init(gameStateMachine);
-    GameVars& vars = GameVars::instance();
-    const double sf = vars.getNumber(Enums::GAME_VAR_SCALE_FACTOR);
-    const double px = vars.getNumber(Enums::GAME_VAR_PADDING_X);
-    const double py = vars.getNumber(Enums::GAME_VAR_PADDING_Y);
-
-    if (!addBackground("bck_settings")) {
-        platform::logLine("GameStateSettingsAdmin: no texture \"bck\" in atlas \"bck_settings\"");
-    }
-    writeComponents(sf, px, py);
+    addBackground("GameStateSettingsAdmin", "bck_settings");
+    writeComponents(Layout::fromGameVars());
     buildControls(*this);
 
     _info_txt =
@@ -93,30 +86,18 @@ void GameStateSettingsAdmin::init(GameStateMachine* gameStateMachine) {
     addDividers();
     printInfo();
 
-    IMainBase* main = Main::instance();
-    _sfxManager = main ? main->sfxManager() : nullptr;
-    _musicManager = main ? main->musicManager() : nullptr;
+    takeSoundManagers();
     // Only shows the network chosen at start: it is set up already.
-    setAdsType(vars.getInt(Enums::GAME_VAR_ADS_TYPE), false);
+    setAdsType(GameVars::instance().getInt(Enums::GAME_VAR_ADS_TYPE), false);
     dispatchEventWith(platform::event_type::kComplete);
 }
 
-void GameStateSettingsAdmin::writeComponents(double sf, double px, double py) {
+void GameStateSettingsAdmin::writeComponents(const Layout& layout) {
     _components_xml.reset();
     pugi::xml_node root = _components_xml.append_child("components");
-    const std::string scale = num(sf);
-    UiConfigurator::appendComponent(root, {{"type", "UiButton"},
-                                           {"name", "settings_btn"},
-                                           {"id", num(BTN_SETTINGS)},
-                                           {"skinPartNames_vec", "sml_btn,settings_icon"},
-                                           {"scaleFactor", scale},
-                                           {"isHoverable", "false"},
-                                           {"width", "48"},
-                                           {"height", "48"},
-                                           {"x", num(STATE_W - px / 2 - 24)},
-                                           {"y", num(STATE_H - py / 2 - 24)},
-                                           {"align_str", "align_center"},
-                                           {"event", "triggered:btnClickCb"}});
+    const std::string scale = num(layout.sf);
+    appendSmallButton(root, "settings_btn", BTN_SETTINGS, "settings_icon", layout.sf,
+                      layout.fromRight(0), layout.rowY());
     struct Label {
         const char* name;
         int id;
@@ -248,8 +229,6 @@ void GameStateSettingsAdmin::moveOut(const std::string&) {
 
 void GameStateSettingsAdmin::dispose() {
     destroyControls(*this);
-    _sfxManager = nullptr;
-    _musicManager = nullptr;
     GameStateScreen::dispose();
     _info_txt.reset();
     _left_quad.reset();

@@ -9,8 +9,6 @@
 #include "game_states/GameStateScreen.h"
 #include "infra/uiStar/IUiEventHandler.h"
 
-class SoundManager;
-
 namespace platform {
 class Event;
 class Quad;
@@ -45,7 +43,7 @@ public:
     platform::TextField* info_txt() const { return _info_txt.get(); }
 
 private:
-    void writeComponents(double sf, double px, double py);
+    void writeComponents(const Layout& layout);
     void addDividers();
     // Selects the network's toggle and stores its bit; with isSetUp, also sets that network's
     // provider up and has it load an interstitial.
@@ -56,8 +54,6 @@ private:
     std::shared_ptr<platform::TextField> _info_txt;
     std::shared_ptr<platform::Quad> _left_quad;
     std::shared_ptr<platform::Quad> _right_quad;
-    SoundManager* _sfxManager = nullptr;
-    SoundManager* _musicManager = nullptr;
 };
 
 }  // namespace game_states
