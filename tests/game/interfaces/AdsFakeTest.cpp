@@ -76,6 +76,16 @@ protected:
         return out;
     }
 
+    // A load through its 3 s delay, then a show: the events and the mark start anew at the show.
+    void loadThenShow(IAds& ads) {
+        ads.loadInterstitial();
+        mark();
+        stepToMs(3100);
+        events.clear();
+        mark();
+        ads.showInterstitial();
+    }
+
     AdsFakeFallback& fallback() {
         auto& ads = AdsFakeFallback::instance();
         if (!ads.isInitialized()) ads.init(nlohmann::json::object());
@@ -160,12 +170,7 @@ TEST_F(AdsFakeTest, AClickDismissesAndOnlyThePanelsFrameTakesThePointer) {
                                           auto* touch = dynamic_cast<platform::TouchEvent*>(&e);
                                           if (touch) ++stageTouches;
                                       }));
-    ads.loadInterstitial();
-    mark();
-    stepToMs(3100);
-    events.clear();
-    mark();
-    ads.showInterstitial();
+    loadThenShow(ads);
     stepToMs(1500);
     // The 128-pixel margin belongs to the game.
     const int before = stageTouches;
@@ -187,12 +192,7 @@ TEST_F(AdsFakeTest, AClickDismissesAndOnlyThePanelsFrameTakesThePointer) {
 TEST_F(AdsFakeTest, AClickDuringTheSlideOutDismissesAgain) {
     AdsFakeFallback& ads = fallback();
     watch(ads, "");
-    ads.loadInterstitial();
-    mark();
-    stepToMs(3100);
-    events.clear();
-    mark();
-    ads.showInterstitial();
+    loadThenShow(ads);
     stepToMs(5050);  // viewed; the panel starts to slide out
     harness->step(2);
     // Still partly on screen: the frame's top edge is above the tap.
@@ -301,12 +301,7 @@ TEST_F(AdsFakeSmallScreenTest, SizesStopAtZeroAndTakeNoPointer) {
     AdsFakeFallback& ads = fallback();
     watch(ads, "");
     EXPECT_EQ(textOf(ads).width(), 0);
-    ads.loadInterstitial();
-    mark();
-    stepToMs(3100);
-    events.clear();
-    mark();
-    ads.showInterstitial();
+    loadThenShow(ads);
     harness->step(31);
     EXPECT_EQ(panelOf(ads).y(), 0);
     for (double x : {0.0, 64.0, 120.0, 239.0}) {
