@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/sdl/CommandLine.h"
 #include "platform/sdl/SdlApp.h"
@@ -25,6 +28,14 @@ std::string defaultDataDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Large blocks (decoded pictures, textures, sound samples) come from the system and go back
+    // to it when freed. Left to itself the allocator raises this threshold each time such a
+    // block is freed, after which the next ones are carved from its heaps and the memory stays
+    // with the process after they are freed: a scene change then leaves the previous scene's
+    // pictures resident.
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string program =
         argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "adventure";
