@@ -6,6 +6,7 @@
 #include "platform/display/RenderBackend.h"
 #include "platform/display/Stage.h"
 #include "platform/display/StageRenderer.h"
+#include "platform/display/Texture.h"
 #include "platform/display/TouchProcessor.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/Event.h"
@@ -42,6 +43,7 @@ void DisplayFrame::run(std::uint64_t number) {
     errors.guard("frame", [this] { stage_->advanceFrame(); });
     errors.guard("tween", [] { TweenRunner::main().advanceFrame(); });
     errors.guard("render", [this] { render(true); });
+    TextureRoot::endFrame(kIdleTextureFrames);
 }
 
 void DisplayFrame::contextEvents() {

@@ -28,12 +28,17 @@ class TouchProcessor;
 //   4. "enterFrame" to every listening object on the stage, in tree order;
 //   5. the frame tweens advance one frame (completions included);
 //   6. the stage and the overlay are drawn, only what changed (see StageRenderer), and shown
-//      when the picture changed.
+//      when the picture changed;
+//   7. loaded textures that no frame drew for kIdleTextureFrames give back their GPU memory
+//      (see TextureRoot::endFrame).
 // Each step is guarded: an error ends the step and goes to the error hub. Knows no window:
 // the render backend is injected, and the host feeds pointer input through pointers().
 class DisplayFrame {
 public:
     using RootFactory = std::function<std::shared_ptr<DisplayObject>()>;
+
+    // Five seconds at 60 frames a second: longer than any transition between two screens.
+    static constexpr std::uint64_t kIdleTextureFrames = 300;
 
     // The backend is not owned and must outlive the frame.
     explicit DisplayFrame(RenderBackend& backend);

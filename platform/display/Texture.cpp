@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
+#include <unordered_set>
 
 #include "platform/runtime/Log.h"
 
@@ -14,6 +16,12 @@ RenderBackend* currentBackend = nullptr;
 // Roots are made on loading threads too.
 std::atomic<std::size_t> heldBytes{0};
 std::atomic<std::size_t> gpuBytes{0};
+
+// Uploaded roots with a source, which endFrame() may release. Roots are listed on the main
+// thread but may be destroyed on another.
+std::mutex idleMutex;
+std::unordered_set<TextureRoot*> idleCandidates;
+std::uint64_t frameNumber = 0;
 
 }  // namespace
 
@@ -35,6 +43,10 @@ TextureRoot::TextureRoot(int pixelWidth, int pixelHeight, std::vector<std::uint8
 }
 
 TextureRoot::~TextureRoot() {
+    if (idleTracked_) {
+        std::lock_guard<std::mutex> lock(idleMutex);
+        idleCandidates.erase(this);
+    }
     heldBytes -= pixels_.capacity();
     if (counted_) gpuBytes -= std::size_t(pixelWidth_) * pixelHeight_ * 4;
     // Only a texture of the live context on the backend still installed can be given back.
@@ -52,9 +64,37 @@ std::size_t TextureRoot::uploadedBytes() {
     return gpuBytes;
 }
 
+void TextureRoot::endFrame(std::uint64_t idleFrames) {
+    ++frameNumber;
+    std::lock_guard<std::mutex> lock(idleMutex);
+    for (TextureRoot* root : idleCandidates) {
+        if (root->id_ != 0 && frameNumber - root->lastUse_ > idleFrames) root->releaseGpu();
+    }
+}
+
+void TextureRoot::trackIdle() {
+    if (idleTracked_ || !source_ || renderTarget_) return;
+    std::lock_guard<std::mutex> lock(idleMutex);
+    idleCandidates.insert(this);
+    idleTracked_ = true;
+}
+
+void TextureRoot::releaseGpu() {
+    RenderBackend* backend = RenderContext::backend();
+    if (backend && backend == backend_ && backend->contextGeneration() == generation_) {
+        backend->destroyTexture(id_);
+    }
+    if (counted_) gpuBytes -= std::size_t(pixelWidth_) * pixelHeight_ * 4;
+    counted_ = false;
+    id_ = 0;
+}
+
 void TextureRoot::setSource(PixelSource source) {
     source_ = std::move(source);
-    if (source_ && id_ != 0) dropUploaded();
+    if (source_ && id_ != 0) {
+        dropUploaded();
+        trackIdle();
+    }
 }
 
 void TextureRoot::dropUploaded() {
@@ -65,6 +105,7 @@ void TextureRoot::dropUploaded() {
 GpuTextureId TextureRoot::gpuId() {
     RenderBackend* backend = RenderContext::backend();
     if (!backend) return 0;
+    lastUse_ = frameNumber;
     if (id_ != 0 && backend == backend_ && backend->contextGeneration() == generation_) return id_;
     const std::size_t bytes = std::size_t(pixelWidth_) * pixelHeight_ * 4;
     if (counted_) gpuBytes -= bytes;  // the old texture went with its context
@@ -88,7 +129,10 @@ GpuTextureId TextureRoot::gpuId() {
     if (id_ != 0) {
         gpuBytes += bytes;
         counted_ = true;
-        if (source_) dropUploaded();
+        if (source_) {
+            dropUploaded();
+            trackIdle();
+        }
     }
     return id_;
 }

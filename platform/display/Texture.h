@@ -51,8 +51,15 @@ public:
     static std::size_t heldPixelBytes();
     static std::size_t uploadedBytes();
 
+    // Ends a display frame: a root with a source whose GPU texture was not asked for in the
+    // last idleFrames frames gives it back (a screen or atlas that nothing shows); it is made
+    // again from the source when next drawn. Main thread only.
+    static void endFrame(std::uint64_t idleFrames);
+
 private:
     void dropUploaded();
+    void releaseGpu();
+    void trackIdle();
 
     int pixelWidth_;
     int pixelHeight_;
@@ -63,6 +70,8 @@ private:
     std::uint64_t contentVersion_ = 0;
     bool counted_ = false;  // id_ is counted in the uploaded bytes
     GpuTextureId id_ = 0;
+    std::uint64_t lastUse_ = 0;  // the frame gpuId() was last asked for
+    bool idleTracked_ = false;   // listed for endFrame()
     int generation_ = -1;
     RenderBackend* backend_ = nullptr;  // the backend id_ belongs to
 };

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "platform/display/DisplayFrame.h"
+#include "platform/display/Image.h"
 #include "platform/display/InputScript.h"
 #include "platform/display/NativeOverlay.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
+#include "platform/display/Texture.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/Event.h"
@@ -118,6 +120,57 @@ TEST_F(DisplayFrameTest, AnErrorEndsItsStepAndTheFrameGoesOn) {
     EXPECT_EQ(journal, (std::vector<std::string>{"error:no root", "context3DCreate",
                                                  "error:enter failed", "tween"}));
     EXPECT_EQ(gpu.presentCount, 1);
+}
+
+TEST_F(DisplayFrameTest, ATextureNoFrameDrawsGivesBackItsGpuTextureAndIsMadeAgainWhenShown) {
+    struct Installed {
+        explicit Installed(RenderBackend* b) { RenderContext::setBackend(b); }
+        ~Installed() { RenderContext::setBackend(nullptr); }
+    } installed(&gpu);
+    // Three loaded pictures, uploaded as the loader does: one shown, one hidden, and one
+    // hidden that has no source to be made again from.
+    int decodes = 0;
+    auto picture = [&decodes](bool withSource) {
+        auto texture = Texture::fromPixels(4, 4, std::vector<std::uint8_t>(64, 200));
+        if (withSource) {
+            texture->root()->setSource([&decodes] {
+                ++decodes;
+                return std::vector<std::uint8_t>(64, 200);
+            });
+        }
+        texture->root()->gpuId();
+        return std::make_shared<Image>(texture);
+    };
+    auto shown = picture(true);
+    auto hidden = picture(true);
+    auto unsourced = picture(false);
+    hidden->setVisible(false);
+    unsourced->setVisible(false);
+    for (auto& image : {shown, hidden, unsourced}) frame.stage().addChild(image);
+    const GpuTextureId shownId = shown->texture()->root()->gpuId();
+    const GpuTextureId hiddenId = hidden->texture()->root()->gpuId();
+    const GpuTextureId unsourcedId = unsourced->texture()->root()->gpuId();
+    const std::size_t uploaded = TextureRoot::uploadedBytes();
+
+    for (std::uint64_t i = 0; i < DisplayFrame::kIdleTextureFrames; ++i) run();
+    EXPECT_TRUE(gpu.surface(hiddenId));  // not yet idle long enough
+    run();
+    run();
+    EXPECT_TRUE(gpu.surface(shownId));
+    EXPECT_TRUE(gpu.surface(unsourcedId));
+    EXPECT_FALSE(gpu.surface(hiddenId));
+    EXPECT_EQ(TextureRoot::uploadedBytes(), uploaded - 64);
+    EXPECT_EQ(decodes, 0);
+
+    // Shown again: decoded from its source in the frame that draws it.
+    const int presents = gpu.presentCount;
+    hidden->setVisible(true);
+    run();
+    EXPECT_EQ(decodes, 1);
+    EXPECT_EQ(gpu.presentCount, presents + 1);
+    EXPECT_TRUE(gpu.surface(hidden->texture()->root()->gpuId()));
+    EXPECT_EQ(TextureRoot::uploadedBytes(), uploaded);
+    EXPECT_EQ(shown->texture()->root()->gpuId(), shownId);
 }
 
 }  // namespace
