@@ -12,6 +12,7 @@
 #include "platform/media/AudioDevice.h"
 #include "platform/media/Sound.h"
 #include "platform/sdl/SdlAudio.h"
+#include "tests/support/WavFile.h"
 
 namespace platform {
 namespace {
@@ -24,29 +25,7 @@ class AssetManagerWorkersTest : public AssetFixture {};
 
 // A mono 16-bit WAV file of silence.
 std::string makeWav(int rate, int samples) {
-    std::string wav;
-    auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto put16 = [&](std::uint16_t v) {
-        wav.push_back(static_cast<char>(v & 0xFF));
-        wav.push_back(static_cast<char>(v >> 8));
-    };
-    const auto dataBytes = static_cast<std::uint32_t>(samples) * 2;
-    wav += "RIFF";
-    put32(36 + dataBytes);
-    wav += "WAVEfmt ";
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(static_cast<std::uint32_t>(rate));
-    put32(static_cast<std::uint32_t>(rate) * 2);
-    put16(2);
-    put16(16);
-    wav += "data";
-    put32(dataBytes);
-    wav.append(dataBytes, '\0');
-    return wav;
+    return test_support::monoWav(rate, samples, [](int) { return std::int16_t{0}; });
 }
 
 TEST_F(AssetManagerWorkersTest, LinesOfAFileAreLoggedInQueueOrderInThePassThatLoadsIt) {

@@ -16,6 +16,7 @@
 #include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/sdl/SdlAudio.h"
+#include "tests/support/WavFile.h"
 
 namespace {
 
@@ -23,29 +24,9 @@ using platform::SdlAudio;
 
 // A mono 16-bit WAV file of a square wave.
 std::string makeWav(int rate, int samples) {
-    std::string wav;
-    auto put32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto put16 = [&](std::uint16_t v) {
-        wav.push_back(static_cast<char>(v & 0xFF));
-        wav.push_back(static_cast<char>(v >> 8));
-    };
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(samples) * 2;
-    wav += "RIFF";
-    put32(36 + dataBytes);
-    wav += "WAVEfmt ";
-    put32(16);
-    put16(1);  // PCM
-    put16(1);  // mono
-    put32(static_cast<std::uint32_t>(rate));
-    put32(static_cast<std::uint32_t>(rate) * 2);
-    put16(2);
-    put16(16);
-    wav += "data";
-    put32(dataBytes);
-    for (int i = 0; i < samples; ++i) put16((i / 20) % 2 ? 0x2000 : 0xE000);
-    return wav;
+    return test_support::monoWav(rate, samples, [](int i) {
+        return static_cast<std::int16_t>((i / 20) % 2 ? 0x2000 : -0x2000);
+    });
 }
 
 TEST(SdlAudioGain, ScalesAndClipsSamples) {
