@@ -27,7 +27,7 @@ void GameStateInfo::init(GameStateMachine* gameStateMachine) {
 
     addBackground("GameStateInfo", "bck_info");
     writeComponents(layout);
-    buildControls(*this);
+    buildControls();
 
     _info_txt = std::make_shared<platform::TextField>(
         256, 256, "", "_sans", platform::TextFormat::DEFAULT_FONT_SIZE, TEXT_COLOR);
@@ -52,12 +52,6 @@ void GameStateInfo::writeComponents(const Layout& layout) {
                       layout.rowY());
 }
 
-std::optional<platform::EventHandler> GameStateInfo::getUiHandler(std::string_view handlerName) {
-    if (handlerName == "btnClickCb")
-        return platform::EventHandler(this, &GameStateInfo::btnClickCb);
-    return std::nullopt;
-}
-
 void GameStateInfo::btnClickCb(platform::Event& event) {
     if (!canLeave()) return;
     auto* btn = dynamic_cast<UiButton*>(event.target());
@@ -78,7 +72,7 @@ void GameStateInfo::moveOut(const std::string&) {
 }
 
 void GameStateInfo::dispose() {
-    destroyControls(*this);
+    destroyControls();
     GameStateScreen::dispose();
     _info_txt.reset();
 }

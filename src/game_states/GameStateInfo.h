@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "game_states/GameStateScreen.h"
-#include "infra/uiStar/IUiEventHandler.h"
 
 namespace platform {
 class Event;
@@ -18,7 +17,7 @@ namespace game_states {
 // The info screen: over its background, one small half-transparent line at the bottom with the
 // application's name and version, and a home button back to the menu. It comes down from above
 // and goes back up.
-class GameStateInfo : public GameStateScreen, public IUiEventHandler {
+class GameStateInfo : public GameStateScreen {
 public:
     static constexpr int BTN_HOME = 0;
 
@@ -27,9 +26,7 @@ public:
     void moveIn(const std::optional<std::string>& oldStateName_str) override;
     void moveOut(const std::string& newStateName_str) override;
 
-    // The handler that the component XML names; the event's target is the released button.
-    void btnClickCb(platform::Event& event);
-    std::optional<platform::EventHandler> getUiHandler(std::string_view handlerName) override;
+    void btnClickCb(platform::Event& event) override;
 
     platform::TextField* info_txt() const { return _info_txt.get(); }
 

@@ -47,7 +47,7 @@ void GameStateMap::init(GameStateMachine* gameStateMachine) {
     addFolds();
 
     writeComponents(layout);
-    buildControls(*this);
+    buildControls();
     _ui_sprt->setAlpha(0);
     _ui_sprt->setVisible(false);
 
@@ -106,11 +106,6 @@ void GameStateMap::writeComponents(const Layout& layout) {
                       layout.rowY());
     appendSmallButton(root, "hint_btn", BTN_HINT, "hint_icon", layout.sf, layout.fromLeft(0),
                       layout.rowY());
-}
-
-std::optional<platform::EventHandler> GameStateMap::getUiHandler(std::string_view handlerName) {
-    if (handlerName == "btnClickCb") return platform::EventHandler(this, &GameStateMap::btnClickCb);
-    return std::nullopt;
 }
 
 void GameStateMap::btnClickCb(platform::Event& event) {
@@ -192,7 +187,7 @@ void GameStateMap::moveOut(const std::string&) {
 }
 
 void GameStateMap::dispose() {
-    destroyControls(*this);
+    destroyControls();
     auto& tweens = platform::TweenRunner::main();
     if (_mapShow_call) tweens.cancelDelayedCall(*_mapShow_call);
     _mapShow_call.reset();

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "game_states/GameStateScreen.h"
-#include "infra/uiStar/IUiEventHandler.h"
 #include "platform/tween/TweenRunner.h"
 
 class DistortImage;
@@ -27,7 +26,7 @@ class GameMap;
 // screen in four strips of one snapshot of the map, left to right, and folds away again, right
 // to left, over the play screen rebuilt beneath it. The first press of close makes both
 // buttons untouchable; later presses are ignored.
-class GameStateMap : public GameStateScreen, public IUiEventHandler {
+class GameStateMap : public GameStateScreen {
 public:
     static constexpr int BTN_CLOSE = 0;
     static constexpr int BTN_HINT = 1;
@@ -43,8 +42,7 @@ public:
     void moveIn(const std::optional<std::string>& oldStateName_str) override;
     void moveOut(const std::string& newStateName_str) override;
 
-    void btnClickCb(platform::Event& event);
-    std::optional<platform::EventHandler> getUiHandler(std::string_view handlerName) override;
+    void btnClickCb(platform::Event& event) override;
 
     // The parts the mini states work on.
     const std::shared_ptr<GameMap>& map() const { return _map; }

@@ -37,7 +37,7 @@ void GameStateMenu::init(GameStateMachine* gameStateMachine) {
 
     addBackground("GameStateMenu", "bck_menu");
     writeComponents(Layout::fromGameVars());
-    buildControls(*this);
+    buildControls();
 
     _giftiz = &InterfaceFactory::instance().getGiftiz();
     _giftiz->addEventListener(platform::event_type::kChange,
@@ -79,12 +79,6 @@ void GameStateMenu::writeComponents(const Layout& layout) {
     appendSmallButton(root, "info_btn", BTN_INFO, "info_icon", layout.sf, layout.fromRight(1), y);
     appendSmallButton(root, "giftiz_btn", BTN_GIFTIZ, "giftiz_icon", layout.sf, layout.fromLeft(1),
                       y);
-}
-
-std::optional<platform::EventHandler> GameStateMenu::getUiHandler(std::string_view handlerName) {
-    if (handlerName == "btnClickCb")
-        return platform::EventHandler(this, &GameStateMenu::btnClickCb);
-    return std::nullopt;
 }
 
 void GameStateMenu::giftizChangeCb(platform::Event&) {
@@ -167,7 +161,7 @@ void GameStateMenu::dispose() {
         _giftiz->removeEventListener(platform::event_type::kChange,
                                      platform::EventHandler(this, &GameStateMenu::giftizChangeCb));
     }
-    destroyControls(*this);
+    destroyControls();
     _giftiz = nullptr;
     GameStateScreen::dispose();
 }

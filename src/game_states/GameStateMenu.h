@@ -6,7 +6,6 @@
 #include <string>
 
 #include "game_states/GameStateScreen.h"
-#include "infra/uiStar/IUiEventHandler.h"
 
 class IGiftiz;
 
@@ -19,7 +18,7 @@ namespace game_states {
 // The main menu: a large play button, small settings and info buttons and the rewards button
 // over a background. Each button opens its screen through the machine; once one has been
 // asked for, the menu takes no further clicks.
-class GameStateMenu : public GameStateScreen, public IUiEventHandler {
+class GameStateMenu : public GameStateScreen {
 public:
     static constexpr int BTN_PLAY = 0;
     static constexpr int BTN_SETTINGS = 1;
@@ -31,9 +30,7 @@ public:
     void moveIn(const std::optional<std::string>& oldStateName_str) override;
     void moveOut(const std::string& newStateName_str) override;
 
-    // The handler that the component XML names; the event's target is the released button.
-    void btnClickCb(platform::Event& event);
-    std::optional<platform::EventHandler> getUiHandler(std::string_view handlerName) override;
+    void btnClickCb(platform::Event& event) override;
 
     const pugi::xml_document& components_xml() const { return _components_xml; }
 

@@ -40,7 +40,7 @@ void GameStatePlay::init(GameStateMachine* gameStateMachine) {
         platform::EventHandler(this, &GameStatePlay::gameEngineCompleteCb));
 
     writeComponents(Layout::fromGameVars());
-    buildControls(*this);
+    buildControls();
 
     takeSoundManagers();
     if (_sfxManager) _sfxManager->stopSound("_game_start", GAME_START_FADE_OUT_SEC);
@@ -109,12 +109,6 @@ void GameStatePlay::writeComponents(const Layout& layout) {
                       layout.rowY());
     appendSmallButton(root, "inventory_btn", BTN_INVENTORY, "inventory_closed", layout.sf,
                       layout.fromLeft(0), layout.rowY(), true);
-}
-
-std::optional<platform::EventHandler> GameStatePlay::getUiHandler(std::string_view handlerName) {
-    if (handlerName == "btnClickCb")
-        return platform::EventHandler(this, &GameStatePlay::btnClickCb);
-    return std::nullopt;
 }
 
 void GameStatePlay::enableUi(bool isEnabled) {
@@ -204,7 +198,7 @@ void GameStatePlay::setIsPause(bool isPause) {
 }
 
 void GameStatePlay::dispose() {
-    destroyControls(*this);
+    destroyControls();
     if (_gameEngine) {
         _gameEngine->removeEventListener(
             Enums::EVT_GAME_ENGINE, platform::EventHandler(this, &GameStatePlay::gameEngineCb));

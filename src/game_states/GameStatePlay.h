@@ -6,7 +6,6 @@
 #include <string>
 
 #include "game_states/GameStateScreen.h"
-#include "infra/uiStar/IUiEventHandler.h"
 
 class GameEngine;
 
@@ -20,7 +19,7 @@ namespace game_states {
 // inventory buttons above it, plays the music loop and turns the engine's notifications into
 // button states. It reports ready when the engine has set up its first scene. Once it has
 // asked the machine for another screen it takes no further clicks or engine requests.
-class GameStatePlay : public GameStateScreen, public IUiEventHandler {
+class GameStatePlay : public GameStateScreen {
 public:
     static constexpr int BTN_HOME = 0;
     static constexpr int BTN_INVENTORY = 1;
@@ -38,10 +37,9 @@ public:
     void deactivate() override;
     void setIsPause(bool isPause) override;
 
-    void btnClickCb(platform::Event& event);
+    void btnClickCb(platform::Event& event) override;
     // Enables or disables every control of the screen.
     void enableUi(bool isEnabled);
-    std::optional<platform::EventHandler> getUiHandler(std::string_view handlerName) override;
 
 private:
     void writeComponents(const Layout& layout);

@@ -60,18 +60,24 @@ void GameStateScreen::appendSmallButton(pugi::xml_node components, const char* n
     UiConfigurator::appendComponent(components, attributes);
 }
 
-void GameStateScreen::buildControls(IUiEventHandler& handler) {
+void GameStateScreen::buildControls() {
     _ui_sprt = std::make_shared<platform::Sprite>();
     addChild(_ui_sprt);
-    UiConfigurator::build(_components_xml.document_element(), *_ui_sprt, &handler, atlas("ui"));
+    UiConfigurator::build(_components_xml.document_element(), *_ui_sprt, this, atlas("ui"));
 }
 
-void GameStateScreen::destroyControls(IUiEventHandler& handler) {
+void GameStateScreen::destroyControls() {
     if (_ui_sprt) {
-        UiConfigurator::destroy(_components_xml.document_element(), *_ui_sprt, &handler);
+        UiConfigurator::destroy(_components_xml.document_element(), *_ui_sprt, this);
         _ui_sprt->removeFromParent();
     }
     _ui_sprt.reset();
+}
+
+std::optional<platform::EventHandler> GameStateScreen::getUiHandler(std::string_view handlerName) {
+    if (handlerName == "btnClickCb")
+        return platform::EventHandler(this, &GameStateScreen::btnClickCb);
+    return std::nullopt;
 }
 
 UiButton* GameStateScreen::button(const std::string& name) const {

@@ -7,12 +7,13 @@
 
 #include "infra/statesStar/GameStateBase.h"
 #include "infra/statesStar/GameStateMachine.h"
+#include "infra/uiStar/IUiEventHandler.h"
 
-class IUiEventHandler;
 class SoundManager;
 class UiButton;
 
 namespace platform {
+class Event;
 class Image;
 class Sprite;
 class TextureAtlas;
@@ -23,8 +24,9 @@ namespace game_states {
 // What the full-stage screens have in common: a background over the 512 x 384 stage, controls
 // built from component XML (the small buttons of the bottom row among them), the application's
 // sound managers, the 30-frame moves that report to the machine when they end, and a guard so
-// that a screen asks the machine for another one only once.
-class GameStateScreen : public GameStateBase {
+// that a screen asks the machine for another one only once. The screen is the handler that its
+// component XML names.
+class GameStateScreen : public GameStateBase, public IUiEventHandler {
 public:
     static constexpr int TRANSITION_FRAMES = 30;
     static constexpr double STATE_W = 512;
@@ -32,6 +34,12 @@ public:
 
     // Null before the controls are built and after dispose.
     UiButton* button(const std::string& name) const;
+
+    // The handler that the component XML names for the buttons; the event's target is the
+    // released button.
+    virtual void btnClickCb(platform::Event& event) = 0;
+    // "btnClickCb"; a screen with handlers of other names answers those first.
+    std::optional<platform::EventHandler> getUiHandler(std::string_view handlerName) override;
 
     // The sound managers are let go and the screen's tweens stop, then the base's dispose; the
     // background goes last.
@@ -66,10 +74,11 @@ protected:
     static void appendSmallButton(pugi::xml_node components, const char* name, int id,
                                   const char* icon, double sf, double x, double y,
                                   bool isToggle = false);
-    // Adds the sprite of the controls and builds them from _components_xml with the "ui" atlas.
-    void buildControls(IUiEventHandler& handler);
+    // Adds the sprite of the controls and builds them from _components_xml with the "ui" atlas,
+    // their events going to this screen's handlers.
+    void buildControls();
     // Takes the controls down again; nothing when they were never built.
-    void destroyControls(IUiEventHandler& handler);
+    void destroyControls();
 
     // True while the screen may still ask for another one.
     bool canLeave() const { return !_isLeaving && _gameStateMachine; }

@@ -94,7 +94,7 @@ void GameStateSettings::init(GameStateMachine* gameStateMachine) {
 
     addBackground("GameStateSettings", "bck_settings");
     writeComponents(Layout::fromGameVars());
-    buildControls(*this);
+    buildControls();
 
     setLanguageType(languageType, false);
     setSliderValues();
@@ -212,11 +212,9 @@ void GameStateSettings::buildLangComponents(pugi::xml_node root, const std::stri
 
 std::optional<platform::EventHandler> GameStateSettings::getUiHandler(
     std::string_view handlerName) {
-    if (handlerName == "btnClickCb")
-        return platform::EventHandler(this, &GameStateSettings::btnClickCb);
     if (handlerName == "sliderChangeCb")
         return platform::EventHandler(this, &GameStateSettings::sliderChangeCb);
-    return std::nullopt;
+    return GameStateScreen::getUiHandler(handlerName);
 }
 
 UiSlider* GameStateSettings::slider(const std::string& name) const {
@@ -405,7 +403,7 @@ void GameStateSettings::moveOut(const std::string& newStateName_str) {
 void GameStateSettings::dispose() {
     if (auto bar = progressBar()) platform::TweenRunner::main().removeTweensOf(bar);
     _bar_twn.reset();
-    destroyControls(*this);
+    destroyControls();
     GameStateScreen::dispose();
 }
 

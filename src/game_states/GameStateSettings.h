@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "game_states/GameStateScreen.h"
-#include "infra/uiStar/IUiEventHandler.h"
 #include "platform/runtime/Properties.h"
 
 class UiProgressBar;
@@ -27,7 +26,7 @@ namespace game_states {
 // when the count-down ends the game variables and the game-state tree are reset and saved.
 // The home button goes back to the menu; a developer build adds a button that opens the
 // developer settings screen.
-class GameStateSettings : public GameStateScreen, public IUiEventHandler {
+class GameStateSettings : public GameStateScreen {
 public:
     static constexpr int BTN_RESET = 0;
     static constexpr int BTN_HOME = 1;
@@ -59,7 +58,7 @@ public:
     void moveOut(const std::string& newStateName_str) override;
 
     // The handlers that the component XML names; the event's target is the control.
-    void btnClickCb(platform::Event& event);
+    void btnClickCb(platform::Event& event) override;
     void sliderChangeCb(platform::Event& event);
     std::optional<platform::EventHandler> getUiHandler(std::string_view handlerName) override;
 

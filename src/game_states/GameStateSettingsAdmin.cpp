@@ -73,7 +73,7 @@ void GameStateSettingsAdmin::init(GameStateMachine* gameStateMachine) {
     GameStateBase::init(gameStateMachine);
     addBackground("GameStateSettingsAdmin", "bck_settings");
     writeComponents(Layout::fromGameVars());
-    buildControls(*this);
+    buildControls();
 
     _info_txt =
         std::make_shared<platform::TextField>(192, 288, "", "Verdana", 10, TEXT_COLOR, true);
@@ -155,13 +155,6 @@ void GameStateSettingsAdmin::addDividers() {
     }
 }
 
-std::optional<platform::EventHandler> GameStateSettingsAdmin::getUiHandler(
-    std::string_view handlerName) {
-    if (handlerName == "btnClickCb")
-        return platform::EventHandler(this, &GameStateSettingsAdmin::btnClickCb);
-    return std::nullopt;
-}
-
 void GameStateSettingsAdmin::toggleGroup(int firstId, int selectedIndex) {
     if (!_ui_sprt) return;
     for (int i = 0; i < _ui_sprt->numChildren(); ++i) {
@@ -228,7 +221,7 @@ void GameStateSettingsAdmin::moveOut(const std::string&) {
 }
 
 void GameStateSettingsAdmin::dispose() {
-    destroyControls(*this);
+    destroyControls();
     GameStateScreen::dispose();
     _info_txt.reset();
     _left_quad.reset();

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "game_states/GameStateScreen.h"
-#include "infra/uiStar/IUiEventHandler.h"
 
 namespace platform {
 class Event;
@@ -20,7 +19,7 @@ namespace game_states {
 // The developer settings screen behind the settings screen: one toggle per advertising network
 // to switch the primary network at run time, and a dump of the application's name and version,
 // the play time and every saved game variable. It comes in from below and goes back down.
-class GameStateSettingsAdmin : public GameStateScreen, public IUiEventHandler {
+class GameStateSettingsAdmin : public GameStateScreen {
 public:
     static constexpr int BTN_SETTINGS = 0;
     static constexpr int BTN_DELETE = 2;
@@ -36,9 +35,7 @@ public:
     void moveIn(const std::optional<std::string>& oldStateName_str) override;
     void moveOut(const std::string& newStateName_str) override;
 
-    // The handler that the component XML names; the event's target is the released button.
-    void btnClickCb(platform::Event& event);
-    std::optional<platform::EventHandler> getUiHandler(std::string_view handlerName) override;
+    void btnClickCb(platform::Event& event) override;
 
     platform::TextField* info_txt() const { return _info_txt.get(); }
 
