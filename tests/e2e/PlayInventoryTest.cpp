@@ -37,10 +37,7 @@ constexpr int MAP_PX = 2 * (256 - 120), MAP_PY = 2 * (384 - 42 - 56 + 32) - 84;
 class PlayInventoryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Singletons::resetForTests();
-        test_support::Harness::Options options;
-        options.start = [](platform::SdlApp& app) { test_support::GameStart::start(app); };
-        harness = std::make_unique<test_support::Harness>(options);
+        harness = test_support::GameStart::harness();
         ASSERT_TRUE(harness->ok());
         harness->step(300);
         harness->tap(256, 192);  // the start prompt

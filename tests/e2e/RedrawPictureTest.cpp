@@ -65,10 +65,7 @@ Difference compare(const std::vector<std::uint8_t>& a, const std::vector<std::ui
 class RedrawPictureTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::Singletons::resetForTests();
-        test_support::Harness::Options options;
-        options.start = [](platform::SdlApp& app) { test_support::GameStart::start(app); };
-        harness = std::make_unique<test_support::Harness>(options);
+        harness = test_support::GameStart::harness();
         ASSERT_TRUE(harness->ok());
         wholeInTarget = std::make_unique<platform::StageRenderer>(&backend());
     }

@@ -117,11 +117,9 @@ public:
     ~Player() { quit(false); }
 
     bool start() {
-        platform::Singletons::resetForTests();
         test_support::Harness::Options options;
         options.saveDir = saveDir_;
-        options.start = [](platform::SdlApp& app) { test_support::GameStart::start(app); };
-        harness_ = std::make_unique<test_support::Harness>(options);
+        harness_ = test_support::GameStart::harness(options);
         frame_ = 0;
         return harness_->ok();
     }

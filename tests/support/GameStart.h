@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+#include "tests/support/Harness.h"
+
 namespace platform {
 class SdlApp;
 }
@@ -12,6 +16,9 @@ class GameStart {
 public:
     // A start hook: creates the application object on the app's stage and window size.
     static void start(platform::SdlApp& app);
+    // The real game on a headless harness of these options (the start hook is this one's),
+    // every singleton fresh before it starts. ok() of the harness says whether it did.
+    static std::unique_ptr<Harness> harness(Harness::Options options = {});
 };
 
 }  // namespace test_support

@@ -21,10 +21,7 @@ namespace fs = std::filesystem;
 // its entities. With ADVENTURE_SCENE_SHOTS set to a folder, a screenshot of each scene is
 // written there (area_scene.png) for looking at the art as the game draws it.
 TEST(SceneShots, EveryDemoSceneBuildsWithAllItsEntities) {
-    platform::Singletons::resetForTests();
-    test_support::Harness::Options options;
-    options.start = [](platform::SdlApp& app) { test_support::GameStart::start(app); };
-    auto harness = std::make_unique<test_support::Harness>(options);
+    auto harness = test_support::GameStart::harness();
     ASSERT_TRUE(harness->ok());
     const char* shots = std::getenv("ADVENTURE_SCENE_SHOTS");
     harness->step(300);
