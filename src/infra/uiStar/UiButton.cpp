@@ -36,21 +36,11 @@ UiButton::UiButton(std::shared_ptr<platform::TextureAtlas> skin_txtr,
     if (skinPartNames_vec.empty()) skinPartNames_vec.emplace_back();
     _bck_img = std::make_shared<platform::Image>(skinPart(_skin_txtr, skinPartNames_vec[0]));
     addChild(_bck_img);
-
-    const int numFrames = _isHoverable ? 6 : 4;
-    _frameW = _bck_img->texture()->width();
-    _frameH = _bck_img->texture()->height() / numFrames;
-    _btnW = _frameW;
-    _btnH = _frameH;
-    _bck_img->setWidth(_btnW);
-    _bck_img->setHeight(_btnH);
-
     if (skinPartNames_vec.size() > 1) {
         _icon_img = std::make_shared<platform::Image>(skinPart(_skin_txtr, skinPartNames_vec[1]));
         addChild(_icon_img);
-        _icon_img->setWidth(_btnW);
-        _icon_img->setHeight(_btnH);
     }
+    sizeParts();
 
     _flicker_timer = std::make_shared<platform::Timer>(500, 0);
     init();

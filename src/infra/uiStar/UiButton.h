@@ -91,6 +91,7 @@ protected:
     void updateState();
     void setButtonState(int state, bool isRefresh = false);
     void createLabel();
+    // The frame size from the skin (four frames, six when hoverable); both images take it.
     void sizeParts();
 
     std::shared_ptr<platform::Image> _bck_img;
