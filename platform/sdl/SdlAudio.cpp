@@ -86,7 +86,9 @@ SdlAudio::~SdlAudio() {
     Mix_ChannelFinished(nullptr);
     openTable.store(nullptr);
     Mix_HaltChannel(-1);
-    for (auto& [id, chunk] : sounds_) Mix_FreeChunk(chunk);
+    for (auto& [id, entry] : sounds_) {
+        if (entry.chunk) Mix_FreeChunk(entry.chunk);
+    }
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -94,16 +96,21 @@ SdlAudio::~SdlAudio() {
 
 namespace {
 
-// A chunk decoded off the main thread, owned until a device adopts it.
+// A sound checked off the main thread: its file and the length of its samples, held until a
+// device adopts it.
 struct DecodedChunk final : AudioDevice::DecodedSound {
-    explicit DecodedChunk(Mix_Chunk* c) : chunk(c) {}
-    ~DecodedChunk() override {
-        if (chunk) Mix_FreeChunk(chunk);
-    }
-    DecodedChunk(const DecodedChunk&) = delete;
-    DecodedChunk& operator=(const DecodedChunk&) = delete;
-    Mix_Chunk* chunk;
+    DecodedChunk(std::string file, std::uint32_t bytes)
+        : encoded(std::move(file)), sampleBytes(bytes) {}
+    std::string encoded;
+    std::uint32_t sampleBytes;
 };
+
+// The length of the samples our decoder makes of a file, or 0 when it does not read it.
+std::uint32_t decodedLength(const std::string& bytes, int frequency, int channels) {
+    auto samples = SdlSoundDecoder::decode(bytes, frequency, channels);
+    if (!samples || samples->empty() || samples->size() > UINT32_MAX) return 0;
+    return static_cast<std::uint32_t>(samples->size());
+}
 
 // A chunk of samples in the mixer's format, built without the mixer: the chunk and its samples
 // are allocated as the mixer's own loaders do, so that Mix_FreeChunk frees both.
@@ -135,33 +142,52 @@ Mix_Chunk* decodeWithMixer(const std::string& bytes) {
 }  // namespace
 
 std::optional<AudioDevice::SoundId> SdlAudio::loadSound(const std::string& bytes) {
-    Mix_Chunk* chunk = nullptr;
-    if (auto samples = SdlSoundDecoder::decode(bytes, frequency_, outputChannels())) {
-        chunk = chunkOf(*samples);
-    } else {
-        chunk = decodeWithMixer(bytes);
+    if (const std::uint32_t length = decodedLength(bytes, frequency_, outputChannels())) {
+        return add(SoundEntry{nullptr, bytes, length});
     }
+    Mix_Chunk* chunk = decodeWithMixer(bytes);
     if (!chunk) return std::nullopt;
-    const SoundId id = nextId_++;
-    sounds_[id] = chunk;
-    return id;
+    return add(SoundEntry{chunk, {}, chunk->alen});
 }
 
 std::unique_ptr<AudioDevice::DecodedSound> SdlAudio::decodeSoundAnyThread(
     const std::string& bytes) const {
-    auto samples = SdlSoundDecoder::decode(bytes, frequency_, outputChannels());
-    Mix_Chunk* chunk = samples ? chunkOf(*samples) : nullptr;
-    if (!chunk) return nullptr;
-    return std::make_unique<DecodedChunk>(chunk);
+    const std::uint32_t length = decodedLength(bytes, frequency_, outputChannels());
+    if (length == 0) return nullptr;
+    return std::make_unique<DecodedChunk>(bytes, length);
 }
 
 std::optional<AudioDevice::SoundId> SdlAudio::addDecodedSound(std::unique_ptr<DecodedSound> sound) {
     auto* decoded = dynamic_cast<DecodedChunk*>(sound.get());
-    if (!decoded || !decoded->chunk) return std::nullopt;
+    if (!decoded || decoded->sampleBytes == 0) return std::nullopt;
+    return add(SoundEntry{nullptr, std::move(decoded->encoded), decoded->sampleBytes});
+}
+
+AudioDevice::SoundId SdlAudio::add(SoundEntry entry) {
     const SoundId id = nextId_++;
-    sounds_[id] = decoded->chunk;
-    decoded->chunk = nullptr;
+    sounds_[id] = std::move(entry);
     return id;
+}
+
+Mix_Chunk* SdlAudio::samplesOf(SoundEntry& entry) {
+    if (entry.chunk) return entry.chunk;
+    auto samples = SdlSoundDecoder::decode(entry.encoded, frequency_, outputChannels());
+    entry.chunk = samples ? chunkOf(*samples) : nullptr;
+    if (!entry.chunk) {
+        logLine("audio: a sound that decoded when loaded did not decode again");
+        return nullptr;
+    }
+    // Played from here on with the length it was loaded with.
+    entry.chunk->alen = std::min(entry.chunk->alen, entry.sampleBytes);
+    entry.sampleBytes = entry.chunk->alen;
+    std::string().swap(entry.encoded);
+    return entry.chunk;
+}
+
+std::size_t SdlAudio::decodedBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [id, entry] : sounds_) bytes += entry.chunk ? entry.chunk->alen : 0;
+    return bytes;
 }
 
 void SdlAudio::unloadSound(SoundId id) {
@@ -171,14 +197,14 @@ void SdlAudio::unloadSound(SoundId id) {
         auto& c = channels_[i];
         if (c.sound == id && table_.release(c.playback)) Mix_HaltChannel(static_cast<int>(i));
     }
-    Mix_FreeChunk(it->second);
+    if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
     sounds_.erase(it);
 }
 
 double SdlAudio::lengthMs(SoundId id) const {
     const auto it = sounds_.find(id);
     if (it == sounds_.end()) return 0;
-    const double frames = static_cast<double>(it->second->alen) / bytesPerFrame_;
+    const double frames = static_cast<double>(it->second.sampleBytes) / bytesPerFrame_;
     return frames * 1000 / frequency_;
 }
 
@@ -186,12 +212,13 @@ std::optional<Playback> SdlAudio::play(SoundId id, double startMs, int loops, do
                                        FinishedFn onFinished) {
     const auto it = sounds_.find(id);
     if (it == sounds_.end()) return std::nullopt;
+    const Mix_Chunk* base = samplesOf(it->second);
+    if (!base) return std::nullopt;
     const auto playback = table_.reserve(std::move(onFinished));
     if (!playback) return std::nullopt;
     const int ch = playback->channel;
     auto& state = channels_[static_cast<std::size_t>(ch)];
 
-    const Mix_Chunk* base = it->second;
     const Uint32 frames = base->alen / static_cast<Uint32>(bytesPerFrame_);
     const double wanted = std::isfinite(startMs) ? startMs * frequency_ / 1000 : 0;
     const Uint32 lastFrame = frames > 0 ? frames - 1 : 0;

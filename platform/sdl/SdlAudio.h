@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/media/AudioDevice.h"
@@ -17,7 +18,10 @@ namespace platform {
 // runs on the audio thread and only posts a notice, tagged with the playback's serial, to the
 // main task queue (see ChannelTable). The volume of a channel is a gain applied to its samples
 // by a mixer effect, with clipping, so that gains above 1 (up to the master volume of 2)
-// amplify; the mixer's own channel volume stays at its maximum. One instance at a time.
+// amplify; the mixer's own channel volume stays at its maximum. A sound our decoder reads is
+// decoded when loaded only to check it and learn its length; its samples are made again, and
+// kept, when it is first played, so that sounds never played hold only their file's bytes.
+// One instance at a time.
 class SdlAudio final : public AudioDevice {
 public:
     // Opens the audio device with that many mixer channels; nullptr with a log line when there
@@ -45,6 +49,8 @@ public:
     void stop(const Playback& playback) override;
 
     int frequency() const { return frequency_; }
+    // Bytes of decoded samples held by this device's sounds.
+    std::size_t decodedBytes() const;
 
     // Scales 16-bit samples by gain, clipping to the sample range.
     static void applyGain(std::int16_t* samples, std::size_t count, float gain);
@@ -64,10 +70,20 @@ private:
         Playback playback;
     };
 
+    // A sound: its samples, or until first played the file they are decoded from.
+    struct SoundEntry {
+        Mix_Chunk* chunk = nullptr;
+        std::string encoded;
+        std::uint32_t sampleBytes = 0;
+    };
+    // The entry's samples, decoded now when not yet; null when they cannot be.
+    Mix_Chunk* samplesOf(SoundEntry& entry);
+    SoundId add(SoundEntry entry);
+
     ChannelTable table_;
     std::unique_ptr<std::atomic<float>[]> gains_;
     std::vector<ChannelState> channels_;
-    std::map<SoundId, Mix_Chunk*> sounds_;
+    std::map<SoundId, SoundEntry> sounds_;
     SoundId nextId_ = 1;
     int frequency_;
     int bytesPerFrame_;

@@ -114,10 +114,23 @@ TEST_F(SdlAudioTest, SoundDecodedOnAnotherThreadIsAddedOnTheMainThread) {
     const auto id = audio->addDecodedSound(std::move(decoded));
     ASSERT_TRUE(id);
     EXPECT_NEAR(audio->lengthMs(*id), 100, 1);
-    platform::Sound sound(audio, *id);  // frees the sound at the end
-    bool finished = false;
-    ASSERT_TRUE(audio->play(*id, 0, 0, 1, [&finished] { finished = true; }));
-    EXPECT_TRUE(runQueueUntil([&finished] { return finished; }));
+    const double length = audio->lengthMs(*id);
+    EXPECT_EQ(audio->decodedBytes(), 0u) << "no samples are held before the first play";
+    {
+        platform::Sound sound(audio, *id);  // frees the sound at the end
+        bool finished = false;
+        ASSERT_TRUE(audio->play(*id, 0, 0, 1, [&finished] { finished = true; }));
+        const std::size_t held = audio->decodedBytes();
+        EXPECT_GT(held, 0u);
+        EXPECT_EQ(audio->lengthMs(*id), length);
+        EXPECT_TRUE(runQueueUntil([&finished] { return finished; }));
+        // Played again from the samples it keeps.
+        finished = false;
+        ASSERT_TRUE(audio->play(*id, 50, 0, 1, [&finished] { finished = true; }));
+        EXPECT_EQ(audio->decodedBytes(), held);
+        EXPECT_TRUE(runQueueUntil([&finished] { return finished; }));
+    }
+    EXPECT_EQ(audio->decodedBytes(), 0u);
 }
 
 // The demo's sounds, decoded on several threads at once as the asset workers do, right after
