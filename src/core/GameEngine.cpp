@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "Enums.h"
-#include "Main.h"
 #include "core/Command.h"
 #include "core/GameEntity.h"
 #include "core/GameInfoBar.h"
@@ -15,7 +14,6 @@
 #include "infra/managers/LocaleManager.h"
 #include "infra/managers/SoundManager.h"
 #include "interfaces/IGameData.h"
-#include "interfaces/InterfaceFactory.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/display/Image.h"
 #include "platform/display/Texture.h"
@@ -49,15 +47,8 @@ void GameEngine::beforeReset() {
     removeFromParent();
 }
 
-void GameEngine::resolveServices() {
-    IMainBase* app = Main::instance();
-    if (!services_.assetManager && app) services_.assetManager = app->assetManager();
-    if (!services_.sfxManager && app) services_.sfxManager = app->sfxManager();
-    if (!services_.gameData) services_.gameData = &InterfaceFactory::instance().getGameData();
-}
-
 void GameEngine::init() {
-    resolveServices();
+    services_.resolve();
     commands_.resetBusy();
     overlay_.stopShake();
     stateChains_.reset();

@@ -12,6 +12,7 @@
 #include "core/CommandQueue.h"
 #include "core/EngineBars.h"
 #include "core/EngineOverlay.h"
+#include "core/EngineServices.h"
 #include "core/GameStateAccess.h"
 #include "core/IReceiver.h"
 #include "core/ObjectPool.h"
@@ -52,13 +53,7 @@ public:
     static constexpr unsigned SHAKE_FRAMES = EngineOverlay::SHAKE_FRAMES;
     static constexpr const char* SCENES_FOLDER = SceneLoader::SCENES_FOLDER;
 
-    // The application's services; null fields are taken from the application object and the
-    // adapter factory at init. Not owned.
-    struct Services {
-        platform::AssetManager* assetManager = nullptr;
-        SoundManager* sfxManager = nullptr;
-        IGameData* gameData = nullptr;
-    };
+    using Services = EngineServices;
 
     explicit GameEngine(platform::Singleton<GameEngine>::Token);
     ~GameEngine() override;
@@ -213,7 +208,6 @@ protected:
     void busyTouchCb(platform::Event& event);
 
 private:
-    void resolveServices();
     void updateUiEnabled();
     void updateTouchEnabled();
     void fastForward();
