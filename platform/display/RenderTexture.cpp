@@ -91,4 +91,8 @@ void RenderTexture::clear() {
     root()->contentChanged();
 }
 
+void RenderTexture::release() {
+    if (bundleDepth_ == 0) root()->releaseGpu();
+}
+
 }  // namespace platform

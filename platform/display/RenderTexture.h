@@ -33,6 +33,9 @@ public:
     void drawBundled(const std::function<void()>& fn);
     // Makes the texture fully transparent.
     void clear();
+    // Gives the GPU memory back while nothing shows the texture; the next draw or clear makes
+    // it again, transparent.
+    void release();
 
 private:
     // Ends a draw even when what was drawn throws.

@@ -80,6 +80,7 @@ void TextureRoot::trackIdle() {
 }
 
 void TextureRoot::releaseGpu() {
+    if (id_ == 0) return;
     RenderBackend* backend = RenderContext::backend();
     if (backend && backend == backend_ && backend->contextGeneration() == generation_) {
         backend->destroyTexture(id_);

@@ -42,6 +42,10 @@ public:
     // a backend.
     GpuTextureId gpuId();
 
+    // Gives the GPU texture back now. It is made again on next use: from the source or the
+    // kept pixels, and transparent for a render target (whose owner draws it again).
+    void releaseGpu();
+
     // Grows whenever the pixels on the GPU change without the texture being made again (a
     // render texture drawn into or cleared), so that what shows it knows to draw again.
     std::uint64_t contentVersion() const { return contentVersion_; }
@@ -58,7 +62,6 @@ public:
 
 private:
     void dropUploaded();
-    void releaseGpu();
     void trackIdle();
 
     int pixelWidth_;

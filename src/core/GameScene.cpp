@@ -288,12 +288,14 @@ void GameScene::movedInCb() {
     setX(HOME_X);
     setY(HOME_Y);
     render_img_->setVisible(false);
+    if (render_txtr_) render_txtr_->release();  // until the next move takes a snapshot
     entities_sprt_->setVisible(true);
     ambienceOn();
 }
 
 void GameScene::movedOutCb() {
     render_img_->setVisible(false);
+    if (render_txtr_) render_txtr_->release();
     entities_sprt_->setVisible(true);
     // Moved out for good: it waits in the layer, beside or under the stage, until it goes back
     // to the pool, and a shake of the layer must not show a strip of it.
@@ -353,6 +355,7 @@ void GameScene::recycle() {
     ambienceOff();
     isBuilt_ = false;
     if (render_img_) render_img_->setVisible(false);
+    if (render_txtr_) render_txtr_->release();
     entities_sprt_->setVisible(true);
     GameSceneBase::recycle();
 }

@@ -3,6 +3,8 @@
 #include "CoreEngineFixture.h"
 #include "core/ObjectPool.h"
 #include "platform/display/Image.h"
+#include "platform/display/Texture.h"
+#include "tests/support/FakeRenderBackend.h"
 
 namespace engine_test {
 namespace {
@@ -234,6 +236,27 @@ TEST_F(CoreSceneFixture, ASnapshotThatNeverCallsBackIsNotLeftBlankOnReuse) {
     incoming->reset(engine().empty_txtr(), "again", doc, {}, 1);
     EXPECT_TRUE(incoming->entitiesLayer().visible());
     EXPECT_FALSE(incoming->isSnapshot());
+}
+
+TEST_F(CoreSceneFixture, SnapshotsHoldGpuTexturesOnlyWhileTheirScenesMove) {
+    testing_support::FakeRenderBackend gpu(testing_support::FakeRenderBackend::Counting{}, 1024,
+                                           768);
+    struct Installed {
+        explicit Installed(platform::RenderBackend* b) { platform::RenderContext::setBackend(b); }
+        ~Installed() { platform::RenderContext::setBackend(nullptr); }
+    } installed(&gpu);
+    outgoing->moveOut("crossFade", {});
+    incoming->moveIn("crossFade", {});
+    ASSERT_TRUE(incoming->renderImage()->visible() && outgoing->renderImage()->visible());
+    EXPECT_EQ(gpu.createCount, 2);
+    EXPECT_EQ(gpu.destroyCount, 0);
+    frames(30);
+    ASSERT_EQ(incoming->movedIn + outgoing->movedOut, 2);
+    EXPECT_EQ(gpu.destroyCount, 2);
+    // The next move takes its snapshot into a texture made again.
+    const int created = gpu.createCount;
+    incoming->moveOut("crossFade", {});
+    EXPECT_EQ(gpu.createCount, created + 1);
 }
 
 TEST_F(CoreSceneFixture, AmbienceIsNotDoubledByAnActivateDuringTheMoveIn) {
