@@ -1,9 +1,11 @@
 #include "platform/sdl/SdlRenderBackend.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/runtime/Log.h"
 
@@ -117,7 +119,7 @@ GpuTextureId SdlRenderBackend::createTexture(int w, int h, const std::uint8_t* p
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     SDL_SetTextureBlendMode(texture, sdlBlend(BlendMode::Normal));
     GpuTextureId id = nextTextureId++;
-    textures_[id] = Entry{texture, w, h};
+    textures_[id] = Entry{texture, w, h, renderTarget};
     if (pixels) {
         SDL_UpdateTexture(texture, nullptr, pixels, w * 4);
     } else if (renderTarget) {
@@ -143,8 +145,33 @@ void SdlRenderBackend::destroyTexture(GpuTextureId id) {
     auto it = textures_.find(id);
     if (it == textures_.end()) return;
     if (target_ == id) setTarget(0);
+    if (it->second.renderTarget) detachFromFramebuffer(it->second.texture);
     SDL_DestroyTexture(it->second.texture);
     textures_.erase(it);
+}
+
+void SdlRenderBackend::detachFromFramebuffer(SDL_Texture* texture) {
+    // SDL's GL renderers draw into a texture through one framebuffer per target size, which
+    // keeps the last texture drawn into attached; a texture still attached lives on in the
+    // driver after it is deleted, until another one of its size is drawn into. So a render
+    // target is detached from that framebuffer before it goes.
+    using AttachFn = void(APIENTRY*)(GLenum, GLenum, GLenum, GLuint, GLint);
+    static const auto attach =
+        reinterpret_cast<AttachFn>(SDL_GL_GetProcAddress("glFramebufferTexture2D"));
+    SDL_RendererInfo info;
+    if (!attach || SDL_GetRendererInfo(renderer_, &info) != 0 ||
+        std::string_view(info.name).rfind("opengl", 0) != 0) {
+        return;
+    }
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    SDL_Rect clip{};
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (SDL_SetRenderTarget(renderer_, texture) != 0) return;
+    constexpr GLenum kFramebuffer = 0x8D40;       // GL_FRAMEBUFFER
+    constexpr GLenum kColorAttachment0 = 0x8CE0;  // GL_COLOR_ATTACHMENT0
+    attach(kFramebuffer, kColorAttachment0, GL_TEXTURE_2D, 0, 0);
+    SDL_SetRenderTarget(renderer_, target_ != 0 ? sdlTexture(target_) : nullptr);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
 }
 
 SDL_Texture* SdlRenderBackend::sdlTexture(GpuTextureId id) const {

@@ -55,8 +55,10 @@ private:
         SDL_Texture* texture;
         int width;
         int height;
+        bool renderTarget;
     };
     static int eventWatch(void* self, SDL_Event* event);
+    void detachFromFramebuffer(SDL_Texture* texture);
     void loseContext();
     bool probeKeepsPicture();
 

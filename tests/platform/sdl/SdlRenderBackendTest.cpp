@@ -1,5 +1,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator, which serves every malloc of a sanitized program, counts here.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <array>
 #include <cstdint>
@@ -112,6 +117,49 @@ TEST_F(SdlRenderBackendTest, TranslucentRenderTargetContentDoesNotDarkenWhenDraw
     rect(target, 0, 0, 32, 32, {255, 255, 255, 255});
     // Half red over white: (255, 127, 127); straight-alpha handling would give (191, 63, 63).
     expectNear(pixel(16, 16), {255, 127, 127, 255});
+}
+
+// Bytes the process's allocator has handed out and not had back (the software GL driver keeps
+// textures there).
+std::size_t allocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+TEST_F(SdlRenderBackendTest, ADestroyedRenderTargetLeavesNothingBehindAndItsSizeStillDraws) {
+    constexpr int kSide = 1024;  // 4 MiB of pixels
+    constexpr std::size_t kBytes = std::size_t(kSide) * kSide * 4;
+    auto drawInto = [this](GpuTextureId target, std::array<std::uint8_t, 4> colour) {
+        backend_->setTarget(target);
+        backend_->clear(0, 0, 0, 0);
+        rect(0, 0, 0, kSide, kSide, colour);
+        backend_->setTarget(0);
+    };
+    GpuTextureId first = backend_->createTexture(kSide, kSide, nullptr, true);
+    ASSERT_NE(first, 0u);
+    drawInto(first, {0, 0, 255, 255});
+    pixel(0, 0);  // waits for the drawing
+    const std::size_t withTarget = allocatedBytes();
+    backend_->destroyTexture(first);
+    // The driver lets go of what it drew into at its next drawing.
+    backend_->clear(0, 0, 0, 1);
+    rect(0, 0, 0, 8, 8, {255, 0, 0, 255});
+    pixel(0, 0);
+    EXPECT_LT(allocatedBytes() + kBytes / 2, withTarget);
+
+    // Another target of that size is drawn into and shown as before.
+    GpuTextureId second = backend_->createTexture(kSide, kSide, nullptr, true);
+    ASSERT_NE(second, 0u);
+    drawInto(second, {0, 255, 0, 255});
+    backend_->clear(0, 0, 0, 1);
+    rect(second, 0, 0, 64, 48, {255, 255, 255, 255}, BlendMode::Normal, 0, 0, 64.0f / kSide,
+         48.0f / kSide);
+    expectNear(pixel(10, 10), {0, 255, 0, 255});
+    backend_->destroyTexture(second);
 }
 
 TEST_F(SdlRenderBackendTest, ReadPixelsUndoesPremultiplication) {
