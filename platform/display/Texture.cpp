@@ -48,12 +48,7 @@ TextureRoot::~TextureRoot() {
         idleCandidates.erase(this);
     }
     heldBytes -= pixels_.capacity();
-    if (counted_) gpuBytes -= std::size_t(pixelWidth_) * pixelHeight_ * 4;
-    // Only a texture of the live context on the backend still installed can be given back.
-    RenderBackend* backend = RenderContext::backend();
-    if (id_ != 0 && backend && backend == backend_ && backend->contextGeneration() == generation_) {
-        backend->destroyTexture(id_);
-    }
+    releaseGpu();
 }
 
 std::size_t TextureRoot::heldPixelBytes() {
@@ -81,6 +76,7 @@ void TextureRoot::trackIdle() {
 
 void TextureRoot::releaseGpu() {
     if (id_ == 0) return;
+    // Only a texture of the live context on the backend still installed can be given back.
     RenderBackend* backend = RenderContext::backend();
     if (backend && backend == backend_ && backend->contextGeneration() == generation_) {
         backend->destroyTexture(id_);
