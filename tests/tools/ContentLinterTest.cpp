@@ -66,6 +66,20 @@ std::string entityWith(const std::string& callbackBody, const std::string& name 
            callbackBody + "</callback></state></states></entity>";
 }
 
+// The hollow's owl (saved in the game-state tree) with its "awake" state holding the given
+// callbacks and feedbacks, beside the feather it can turn on.
+std::string savedOwl(const std::string& awake) {
+    return R"(<entity name="owl"><params pos="0,0"/><sprite type="spot"/><states>
+        <state name="asleep"/><state name="awake">)" +
+           awake + R"(</state></states></entity>
+        <entity name="invFeather"><params pos="0,0" hit="0,0,16,16"/><sprite type="spot"/><states>
+        <state name="hidden"/>
+        <state name="on"><callback name="actCb">
+            <command name="pickUpItem" receiver="gameEngine"><args invItem="invFeather"/></command>
+            <command name="setState" receiver="this"><args state="off"/></command></callback></state>
+        <state name="off"/></states></entity>)";
+}
+
 struct SceneCase {
     const char* label;
     std::string sceneName;
@@ -200,6 +214,40 @@ INSTANTIATE_TEST_SUITE_P(
                    <entity name="b"><params pos="0,0"/><sprite type="spot"/><states><state name="z"><callback name="initCb">
                         <command name="setState" receiver="a"><args state="y"/></command></callback></state></states></entity>)"),
             "a.y -> b.z -> a.y"},
+        SceneCase{"oneShotMessageInSavedState", "woods/hollow",
+                  scene(savedOwl(R"(<callback name="initCb">
+                        <command name="showMessage" receiver="gameEngine"><args message="woods_hollow_owl_awake_initCb"/></command></callback>)")),
+                  "<command name=\"showMessage\">: runs again each time the scene is built with "
+                  "\"owl\" in its saved state \"awake\""},
+        SceneCase{"oneShotSoundInSavedState", "woods/hollow",
+                  scene(savedOwl(R"(<callback name="initCb">
+                        <command name="playSfx" receiver="gameEngine"><args sfx="hoot"/></command></callback>)")),
+                  "<command name=\"playSfx\">: runs again"},
+        SceneCase{"oneShotItemInSavedState", "woods/hollow",
+                  scene(savedOwl(R"(<callback name="initCb">
+                        <command name="setState" receiver="invFeather"><args state="on"/></command></callback>)")),
+                  "turns on \"invFeather\" (it gives \"invFeather\", which the player may "
+                  "already hold) again"},
+        // The one-shot form: the state's initCb leaves the state, so a rebuild never sees it.
+        SceneCase{"oneShotStateLeftByItsInitCb", "woods/hollow",
+                  scene(savedOwl(R"(<callback name="initCb">
+                        <command name="showMessage" receiver="gameEngine"><args message="woods_hollow_owl_awake_initCb"/></command>
+                        <command name="setState" receiver="invFeather"><args state="on"/></command>
+                        <command name="setState" receiver="this" delay="10"><args state="asleep"/></command></callback>)")),
+                  ""},
+        // A state's feedback is how it looks and sounds on every visit.
+        SceneCase{
+            "initFeedbackInSavedState", "woods/hollow",
+            scene(savedOwl(
+                R"(<feedback name="initCb" sfx="hoot" message="woods_hollow_owl_awake_initCb"/>)")),
+            ""},
+        // An entity without a saved state is built afresh each visit, with its effects.
+        SceneCase{
+            "initCbOfUnsavedEntity", "fixture/test",
+            scene(
+                R"(<entity name="pot"><params pos="0,0"/><sprite type="spot"/><states><state name="default"><callback name="initCb">
+                        <command name="playSfx" receiver="gameEngine"><args sfx="hoot"/></command></callback></state></states></entity>)"),
+            ""},
         SceneCase{
             "itemStateWithCommands", "_inventory",
             scene(

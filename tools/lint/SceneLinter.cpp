@@ -5,6 +5,7 @@
 
 #include "tools/lint/CommandVocabulary.h"
 #include "tools/lint/LintText.h"
+#include "tools/lint/OneShotLinter.h"
 #include "tools/lint/StateCycleLinter.h"
 
 namespace lint {
@@ -69,6 +70,7 @@ std::vector<LintFinding> SceneLinter::lint(const std::string& sceneName,
         lintEntity(ctx, entity);
     }
     StateCycleLinter::lint(ctx);
+    OneShotLinter::lint(ctx, data_.sceneNode(sceneName));
     return out;
 }
 
