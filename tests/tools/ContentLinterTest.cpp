@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -285,6 +287,87 @@ INSTANTIATE_TEST_SUITE_P(
                 R"(<command name="tweenParams" receiver="this"><args durationFrames="5" alpha="half"/></command>)")),
             "\"half\" for \"alpha\" is not a number"}),
     [](const testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.label); });
+
+// The shipped data copied to a folder of the test's own, with one text of one file replaced.
+class EditedData {
+public:
+    EditedData(const std::string& file, const std::string& from, const std::string& to) {
+        std::string pattern = (fs::temp_directory_path() / "content-lint-edit-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) return;
+        dir_ = pattern;
+        fs::copy(DATA, dir_, fs::copy_options::recursive);
+        std::ifstream in(dir_ / file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto at = text.find(from);
+        if (at == std::string::npos) return;
+        text.replace(at, from.size(), to);
+        std::ofstream(dir_ / file, std::ios::trunc) << text;
+        edited_ = true;
+    }
+    ~EditedData() {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+    bool edited() const { return edited_; }
+    const fs::path& dir() const { return dir_; }
+
+private:
+    fs::path dir_;
+    bool edited_ = false;
+};
+
+struct EditCase {
+    const char* label;
+    const char* file;
+    const char* from;
+    const char* to;
+    std::size_t findings;  // all of them: the shipped data has none
+    const char* expected;  // a part of one of them; empty when none is expected
+};
+
+void PrintTo(const EditCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class ContentLinterEdit : public testing::TestWithParam<EditCase> {};
+
+TEST_P(ContentLinterEdit, ReportsWhatTheEditBreaks) {
+    const auto& c = GetParam();
+    EditedData data(c.file, c.from, c.to);
+    ASSERT_TRUE(data.edited()) << c.file << " holds no \"" << c.from << "\"";
+    lint::ContentLinter linter(data.dir());
+    const auto findings = linter.lintAll();
+    EXPECT_EQ(findings.size(), c.findings) << joined(findings);
+    if (std::string(c.expected).empty()) return;
+    EXPECT_NE(joined(findings).find(c.expected), std::string::npos) << joined(findings);
+}
+
+const char* const GATE_NODE =
+    R"(<scene name="hill/gate" type="scene" isVisited="false" mapPos="2,1">)";
+const char* const SQUARE_NODE =
+    R"(<scene name="village/square" type="scene" isVisited="false" mapPos="1,2">)";
+const char* const COTTAGE_NODE =
+    R"(<scene name="village/cottage" type="scene" isVisited="false" mapPos="0,2">)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContentLinterEdit,
+    testing::Values(
+        // Up from the path, down back to it, and right to the hut and back: four ways that the
+        // gate's cell beside the hut no longer matches.
+        EditCase{"mapExitUpToACellAside", "game_data/gameState.xml", GATE_NODE,
+                 R"(<scene name="hill/gate" type="scene" isVisited="false" mapPos="3,1">)", 4,
+                 "game_data/scenes/woods/path.xml: <entity name=\"brambles\"><command "
+                 "name=\"loadScene\">: flyFromT leads to \"hill/gate\" as the scene above "
+                 "\"woods/path\" (map cell 2,2), but its map cell is 3,1, not 2,1"},
+        // The way left from the path names the square in one branch of a conditional name.
+        EditCase{"mapExitInAConditionalName", "game_data/gameState.xml", SQUARE_NODE,
+                 R"(<scene name="village/square" type="scene" isVisited="false" mapPos="1,3">)", 2,
+                 "flyFromL leads to \"village/square\" as the scene left of \"woods/path\""},
+        // A fade into the cottage says nothing of where it lies.
+        EditCase{"mapExitWithoutDirection", "game_data/gameState.xml", COTTAGE_NODE,
+                 R"(<scene name="village/cottage" type="scene" isVisited="false" mapPos="5,5">)", 0,
+                 ""}),
+    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.label); });
 
 TEST(AssetIndex, MapTileMustBeOpaque) {
     const fs::path dir = fs::temp_directory_path() / "content_lint_opaque";

@@ -1,6 +1,7 @@
 #include "tools/lint/ContentLinter.h"
 
 #include "tools/lint/GameStateLinter.h"
+#include "tools/lint/MapLayoutLinter.h"
 #include "tools/lint/SceneLinter.h"
 #include "tools/lint/ScreenAssetLinter.h"
 #include "tools/lint/TextLinter.h"
@@ -41,6 +42,7 @@ std::vector<LintFinding> ContentLinter::lintAll() {
     auto found = lintScene("_inventory", data_.inventory());
     findings_.insert(findings_.end(), found.begin(), found.end());
     GameStateLinter(data_).lint(findings_);
+    MapLayoutLinter(data_).lint(findings_);
     TextLinter texts(data_);
     texts.lintTexts(findings_);
     ScreenAssetLinter(data_, findings_).lint();

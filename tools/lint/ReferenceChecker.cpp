@@ -5,10 +5,8 @@
 
 namespace lint {
 
-namespace {
-
-// "var==1?area/a:area/b" -> {"area/a", "area/b"}; a plain name -> {name}.
-std::vector<std::string> sceneChoices(const std::string& value, bool& isConditional) {
+std::vector<std::string> ReferenceChecker::sceneChoices(const std::string& value,
+                                                        bool& isConditional) {
     static const std::regex pattern(
         R"(([A-Za-z0-9_]+)(<=|>=|\|\||&&|==|<|>)([0-9]+)\?([A-Za-z0-9_]+/[A-Za-z0-9_]+):([A-Za-z0-9_]+/[A-Za-z0-9_]+))");
     std::smatch match;
@@ -18,8 +16,6 @@ std::vector<std::string> sceneChoices(const std::string& value, bool& isConditio
     }
     return {value};
 }
-
-}  // namespace
 
 void ReferenceChecker::checkSceneReference(SceneContext& ctx, const std::string& where,
                                            const std::string& value, bool conditionalAllowed) {

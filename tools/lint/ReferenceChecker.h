@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/lint/ContentData.h"
 #include "tools/lint/SceneContext.h"
@@ -18,6 +19,10 @@ public:
     void checkAvatar(SceneContext& ctx, const std::string& where, const std::string& name);
     void checkSceneReference(SceneContext& ctx, const std::string& where, const std::string& value,
                              bool conditionalAllowed);
+
+    // The scenes a scene value may name: "var==1?area/a:area/b" -> {"area/a", "area/b"}, a plain
+    // name -> {name}.
+    static std::vector<std::string> sceneChoices(const std::string& value, bool& isConditional);
 
 private:
     ContentData& data_;
