@@ -366,7 +366,23 @@ INSTANTIATE_TEST_SUITE_P(
         // A fade into the cottage says nothing of where it lies.
         EditCase{"mapExitWithoutDirection", "game_data/gameState.xml", COTTAGE_NODE,
                  R"(<scene name="village/cottage" type="scene" isVisited="false" mapPos="5,5">)", 0,
-                 ""}),
+                 ""},
+        EditCase{"hintNamesTheDialsAnswer", "text/ENG.xml",
+                 "The note in the hollow tells how to turn the dials.",
+                 "Turn the dials on the gate: moon, star, sun.", 1,
+                 "text/ENG.xml: <string name=\"solve_gate\">: the hint of a puzzle with a "
+                 "solution names its whole answer (moon, star, sun)"},
+        EditCase{"hintNamesTheMushroomsAnswer", "text/ENG.xml",
+                 "The book in the cottage tells the order of the mushrooms.",
+                 "Tap the mushrooms: blue, then red, then yellow.", 1,
+                 "names its whole answer (blue, red, yellow)"},
+        EditCase{"hintNamesPartOfTheAnswer", "text/ENG.xml",
+                 "The note in the hollow tells how to turn the dials.",
+                 "The note in the hollow starts with the moon.", 0, ""},
+        // A hint without a solution is the answer's only source.
+        EditCase{"hintWithoutSolutionNamesAnAnswer", "text/ENG.xml",
+                 "A note is pinned to the tree in the hollow.",
+                 "A note in the hollow says moon, star, sun.", 0, ""}),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.label); });
 
 TEST(AssetIndex, MapTileMustBeOpaque) {

@@ -1,6 +1,7 @@
 #include "tools/lint/ContentLinter.h"
 
 #include "tools/lint/GameStateLinter.h"
+#include "tools/lint/HintAnswerLinter.h"
 #include "tools/lint/MapLayoutLinter.h"
 #include "tools/lint/SceneLinter.h"
 #include "tools/lint/ScreenAssetLinter.h"
@@ -43,6 +44,7 @@ std::vector<LintFinding> ContentLinter::lintAll() {
     findings_.insert(findings_.end(), found.begin(), found.end());
     GameStateLinter(data_).lint(findings_);
     MapLayoutLinter(data_).lint(findings_);
+    HintAnswerLinter(data_).lint(findings_);
     TextLinter texts(data_);
     texts.lintTexts(findings_);
     ScreenAssetLinter(data_, findings_).lint();
