@@ -31,6 +31,18 @@ namespace game_states {
 
 namespace {
 
+// Centre lines of the sliders below the visible top edge and of the bar above the bottom edge;
+// the language rows' centres on the stage; the height of a slider and of the bar, and the size
+// of a language button.
+constexpr double SFX_SLIDER_Y = 32;
+constexpr double MUSIC_SLIDER_Y = 64;
+constexpr double BAR_FROM_BOTTOM = 72;
+constexpr double FIRST_ROW_Y = 168;
+constexpr double SECOND_ROW_Y = 216;
+constexpr double CONTROL_H = 32;
+constexpr double LANG_W = 128;
+constexpr double LANG_H = 48;
+
 std::string num(double value) {
     return platform::number_text::toText(value);
 }
@@ -81,10 +93,16 @@ double GameStateSettings::calcGameProgress(const pugi::xml_node& gameState_xml) 
     return double(total - static_cast<int>(unvisited.size())) / total;
 }
 
-platform::Point GameStateSettings::languageButtonPos(int index, int count) {
+platform::Point GameStateSettings::languageButtonPos(int index, int count, double py) {
+    // The band between the music slider's bottom edge and the progress bar's top edge.
+    const double bandTop = py / 2 + MUSIC_SLIDER_Y + CONTROL_H / 2;
+    const double bandBottom = STATE_H - py / 2 - BAR_FROM_BOTTOM - CONTROL_H / 2;
+    if (bandTop > FIRST_ROW_Y - LANG_H / 2 || bandBottom < SECOND_ROW_Y + LANG_H / 2) {
+        return {256 + (index - count / 2.0 + 0.5) * LANG_W, (bandTop + bandBottom) / 2};
+    }
     const int firstRow = count / 2;
-    if (index < firstRow) return {256 + (index - firstRow / 2.0 + 0.5) * 128, 168};
-    return {256 + (index - (firstRow + count) / 2.0 + 0.5) * 128, 216};
+    if (index < firstRow) return {256 + (index - firstRow / 2.0 + 0.5) * LANG_W, FIRST_ROW_Y};
+    return {256 + (index - (firstRow + count) / 2.0 + 0.5) * LANG_W, SECOND_ROW_Y};
 }
 
 void GameStateSettings::init(GameStateMachine* gameStateMachine) {
@@ -143,8 +161,8 @@ void GameStateSettings::writeComponents(const Layout& layout) {
         double y;
     };
     const Slider sliders[] = {
-        {"sfx_sldr", SLDR_SFX, "sfx_icon", py / 2 + 32},
-        {"music_sldr", SLDR_MUSIC, "music_icon", py / 2 + 64},
+        {"sfx_sldr", SLDR_SFX, "sfx_icon", py / 2 + SFX_SLIDER_Y},
+        {"music_sldr", SLDR_MUSIC, "music_icon", py / 2 + MUSIC_SLIDER_Y},
     };
     for (const Slider& s : sliders) {
         UiConfigurator::appendComponent(
@@ -177,18 +195,19 @@ void GameStateSettings::writeComponents(const Layout& layout) {
                                            {"padding", "0"},
                                            {"maxVal", "100"},
                                            {"x", "256"},
-                                           {"y", num(STATE_H - py / 2 - 72)},
+                                           {"y", num(STATE_H - py / 2 - BAR_FROM_BOTTOM)},
                                            {"align_str", "align_center"},
                                            {"event", "change:sliderChangeCb"}});
-    buildLangComponents(root, scale);
+    buildLangComponents(root, layout);
 }
 
-void GameStateSettings::buildLangComponents(pugi::xml_node root, const std::string& scale) {
+void GameStateSettings::buildLangComponents(pugi::xml_node root, const Layout& layout) {
+    const std::string scale = num(layout.sf);
     const int count = static_cast<int>(_languages_arr.size());
     const LocaleManager& texts = LocaleManager::instance();
     for (int i = 0; i < count; ++i) {
         const std::string& code = _languages_arr[static_cast<std::size_t>(i)];
-        const platform::Point pos = languageButtonPos(i, count);
+        const platform::Point pos = languageButtonPos(i, count, layout.py);
         UiConfigurator::appendComponent(root,
                                         {{"type", "UiButton"},
                                          {"name", "lang" + code + "_btn"},

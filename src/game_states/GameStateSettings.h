@@ -49,8 +49,11 @@ public:
     // The share of the hints below the tree's first "hints" element that the walk no longer
     // lists, 0 to 1; 0 when there are no hints.
     static double calcGameProgress(const pugi::xml_node& gameState_xml);
-    // The centre of language button index of count: two rows centred on x 256, 128 apart.
-    static platform::Point languageButtonPos(int index, int count);
+    // The centre of language button index of count: two rows centred on x 256, 128 apart, at
+    // y 168 and 216. Where the visible height leaves no room for two rows between the sliders
+    // and the progress bar (tall phone screens), all the buttons stand in one such row midway
+    // between them.
+    static platform::Point languageButtonPos(int index, int count, double py = 0);
 
     void init(GameStateMachine* gameStateMachine) override;
     void dispose() override;
@@ -70,7 +73,7 @@ public:
 
 private:
     void writeComponents(const Layout& layout);
-    void buildLangComponents(pugi::xml_node root, const std::string& scale);
+    void buildLangComponents(pugi::xml_node root, const Layout& layout);
     void setLanguageType(int languageType, bool isApply = true);
     void setSliderValues();
     void reset();

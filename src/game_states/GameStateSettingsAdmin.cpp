@@ -53,7 +53,51 @@ nlohmann::json adsConfig() {
     return it != config->end() && it->is_object() ? *it : none;
 }
 
+// The toggles' size and the centre line of the one column, its first row, the pitch of the
+// rows; the dump's width.
+constexpr double TOGGLE_W = 128;
+constexpr double TOGGLE_H = 48;
+constexpr double COLUMN_X = 256;
+constexpr double FIRST_TOGGLE_Y = 72;
+constexpr int TOGGLE_COUNT = 6;
+constexpr double DUMP_W = 192;
+constexpr double SMALL_BTN = 48;
+
 }  // namespace
+
+GameStateSettingsAdmin::Places GameStateSettingsAdmin::Places::of(const Layout& layout) {
+    const double top = layout.py / 2;
+    const double bottom = STATE_H - layout.py / 2;
+    const double columnTop = FIRST_TOGGLE_Y - TOGGLE_H / 2;
+    const double columnH = TOGGLE_COUNT * TOGGLE_H;
+    Places places;
+    places.isOneColumn = top <= columnTop && bottom >= columnTop + columnH;
+    if (places.isOneColumn) {
+        places.deleteBtn = {384, 120};
+        places.dump = {0, columnTop, DUMP_W, columnH};
+        places.leftDividerX = COLUMN_X - TOGGLE_W / 2;
+        places.rightDividerX = COLUMN_X + TOGGLE_W / 2;
+        places.dividersY = columnTop;
+        places.dividersH = columnH;
+        return places;
+    }
+    // Three rows centred between the visible top edge and the bottom row of small buttons.
+    const double gridH = TOGGLE_COUNT / 2 * TOGGLE_H;
+    places.deleteBtn = {COLUMN_X + TOGGLE_W, layout.rowY()};
+    places.dump = {0, top, DUMP_W, bottom - top};
+    places.leftDividerX = COLUMN_X - TOGGLE_W / 2;
+    places.rightDividerX = COLUMN_X + 1.5 * TOGGLE_W;
+    places.dividersY = (top + bottom - SMALL_BTN - gridH) / 2;
+    places.dividersH = gridH;
+    return places;
+}
+
+platform::Point GameStateSettingsAdmin::Places::toggle(int index) const {
+    if (isOneColumn) return {COLUMN_X, FIRST_TOGGLE_Y + index * TOGGLE_H};
+    const int rows = TOGGLE_COUNT / 2;
+    return {COLUMN_X + (index / rows) * TOGGLE_W,
+            dividersY + TOGGLE_H / 2 + (index % rows) * TOGGLE_H};
+}
 
 std::string GameStateSettingsAdmin::printVarsSorted(const nlohmann::json& vars_obj) {
     if (!vars_obj.is_object()) return {};
@@ -72,18 +116,20 @@ std::string GameStateSettingsAdmin::printVarsSorted(const nlohmann::json& vars_o
 void GameStateSettingsAdmin::init(GameStateMachine* gameStateMachine) {
     GameStateBase::init(gameStateMachine);
     addBackground("GameStateSettingsAdmin", "bck_settings");
-    writeComponents(Layout::fromGameVars());
+    const Layout layout = Layout::fromGameVars();
+    const Places places = Places::of(layout);
+    writeComponents(layout, places);
     buildControls();
 
-    _info_txt =
-        std::make_shared<platform::TextField>(192, 288, "", "Verdana", 10, TEXT_COLOR, true);
-    _info_txt->setX(0);
-    _info_txt->setY(48);
+    _info_txt = std::make_shared<platform::TextField>(places.dump.width, places.dump.height, "",
+                                                      "Verdana", 10, TEXT_COLOR, true);
+    _info_txt->setX(places.dump.x);
+    _info_txt->setY(places.dump.y);
     _info_txt->setHAlign(platform::HAlign::Left);
     _info_txt->setVAlign(platform::VAlign::Top);
     _info_txt->setTouchable(false);
     addChild(_info_txt);
-    addDividers();
+    addDividers(places);
     printInfo();
 
     takeSoundManagers();
@@ -92,7 +138,7 @@ void GameStateSettingsAdmin::init(GameStateMachine* gameStateMachine) {
     dispatchEventWith(platform::event_type::kComplete);
 }
 
-void GameStateSettingsAdmin::writeComponents(const Layout& layout) {
+void GameStateSettingsAdmin::writeComponents(const Layout& layout, const Places& places) {
     _components_xml.reset();
     pugi::xml_node root = _components_xml.append_child("components");
     const std::string scale = num(layout.sf);
@@ -102,19 +148,23 @@ void GameStateSettingsAdmin::writeComponents(const Layout& layout) {
         const char* name;
         int id;
         const char* label;
-        double x, y;
+        platform::Point pos;
         bool isToggle;
     };
     const Label labels[] = {
-        {"ads1_btn", ADS_ID_FIRST + InterfaceFactory::ADS_TYPE_FAKE, "AdsFake", 256, 72, true},
-        {"ads2_btn", ADS_ID_FIRST + InterfaceFactory::ADS_TYPE_ADMOB, "AdMob", 256, 120, true},
-        {"ads3_btn", ADS_ID_FIRST + InterfaceFactory::ADS_TYPE_VUNGLE, "Vungle", 256, 168, true},
-        {"ads4_btn", ADS_ID_FIRST + InterfaceFactory::ADS_TYPE_ADCOLONY, "AdColony", 256, 216,
+        {"ads1_btn", ADS_ID_FIRST + InterfaceFactory::ADS_TYPE_FAKE, "AdsFake", places.toggle(0),
          true},
-        {"ads5_btn", ADS_ID_FIRST + InterfaceFactory::ADS_TYPE_CHARTBOOST, "Chartboost", 256, 264,
+        {"ads2_btn", ADS_ID_FIRST + InterfaceFactory::ADS_TYPE_ADMOB, "AdMob", places.toggle(1),
          true},
-        {"ads6_btn", ADS_ID_FIRST + InterfaceFactory::ADS_TYPE_REVMOB, "RevMob", 256, 312, true},
-        {"delete_btn", BTN_DELETE, "Delete Data", 384, 120, false},
+        {"ads3_btn", ADS_ID_FIRST + InterfaceFactory::ADS_TYPE_VUNGLE, "Vungle", places.toggle(2),
+         true},
+        {"ads4_btn", ADS_ID_FIRST + InterfaceFactory::ADS_TYPE_ADCOLONY, "AdColony",
+         places.toggle(3), true},
+        {"ads5_btn", ADS_ID_FIRST + InterfaceFactory::ADS_TYPE_CHARTBOOST, "Chartboost",
+         places.toggle(4), true},
+        {"ads6_btn", ADS_ID_FIRST + InterfaceFactory::ADS_TYPE_REVMOB, "RevMob", places.toggle(5),
+         true},
+        {"delete_btn", BTN_DELETE, "Delete Data", places.deleteBtn, false},
     };
     for (const Label& l : labels) {
         UiConfigurator::Attributes attributes = {{"type", "UiButton"},
@@ -126,8 +176,8 @@ void GameStateSettingsAdmin::writeComponents(const Layout& layout) {
                                                  {"label_str", l.label},
                                                  {"width", "128"},
                                                  {"height", "48"},
-                                                 {"x", num(l.x)},
-                                                 {"y", num(l.y)},
+                                                 {"x", num(l.pos.x)},
+                                                 {"y", num(l.pos.y)},
                                                  {"align_str", "align_center"},
                                                  {"event", "triggered:btnClickCb"}};
         if (l.isToggle) attributes.emplace_back("isToggle", "true");
@@ -138,20 +188,22 @@ void GameStateSettingsAdmin::writeComponents(const Layout& layout) {
     }
 }
 
-void GameStateSettingsAdmin::addDividers() {
+void GameStateSettingsAdmin::addDividers(const Places& places) {
     constexpr std::uint32_t LEFT_COLOR = 0x504020;
     constexpr std::uint32_t RIGHT_COLOR = 0xFFFFCC;
-    for (double centreX : {192.0, 320.0}) {
-        auto quad = std::make_shared<platform::Quad>(2, 288);
+    for (double centreX : {places.leftDividerX, places.rightDividerX}) {
+        auto quad = std::make_shared<platform::Quad>(2, places.dividersH);
         quad->setX(centreX - 1);
-        quad->setY(48);
+        quad->setY(places.dividersY);
+        // They lie over the toggles' outer edges: taps there go to the toggles.
+        quad->setTouchable(false);
         quad->setVertexColor(0, LEFT_COLOR);
         quad->setVertexColor(2, LEFT_COLOR);
         quad->setVertexColor(1, RIGHT_COLOR);
         quad->setVertexColor(3, RIGHT_COLOR);
         quad->setAlpha(0.75);
         addChild(quad);
-        (centreX < 256 ? _left_quad : _right_quad) = quad;
+        (centreX < COLUMN_X ? _left_quad : _right_quad) = quad;
     }
 }
 
@@ -191,6 +243,25 @@ void GameStateSettingsAdmin::printInfo() {
                        "\nGame time: " + GameUtils::timeToHHMMSS(timeMs) + "\n" +
                        printVarsSorted(half("perInstall")) + "\n" +
                        printVarsSorted(half("perSession")));
+    clipInfoToField();
+}
+
+void GameStateSettingsAdmin::clipInfoToField() {
+    std::string text = _info_txt->text();
+    const auto runsPast = [this] {
+        const platform::Rect lines = _info_txt->textBounds();
+        return lines.y + lines.height > _info_txt->boxHeight();
+    };
+    while (runsPast()) {
+        const std::size_t cut = text.rfind('\n');
+        if (cut == std::string::npos) {
+            text.clear();
+        } else {
+            text.erase(cut);
+        }
+        _info_txt->setText(text);
+        if (text.empty()) break;
+    }
 }
 
 void GameStateSettingsAdmin::btnClickCb(platform::Event& event) {

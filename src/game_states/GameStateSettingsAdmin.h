@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "game_states/GameStateScreen.h"
+#include "platform/runtime/Properties.h"
 
 namespace platform {
 class Event;
@@ -40,8 +41,24 @@ public:
     platform::TextField* info_txt() const { return _info_txt.get(); }
 
 private:
-    void writeComponents(const Layout& layout);
-    void addDividers();
+    // Where the toggles, the delete button, the dump and the dividers stand: the toggles in one
+    // column of six where the visible height holds it, else (tall phone screens) in two columns
+    // of three with the delete button in the bottom row; the dump takes the left column's
+    // visible height, and the dividers frame the toggles.
+    struct Places {
+        static Places of(const Layout& layout);
+        platform::Point toggle(int index) const;
+        platform::Point deleteBtn;
+        platform::Rect dump;
+        double leftDividerX, rightDividerX;
+        double dividersY, dividersH;
+        bool isOneColumn;
+    };
+
+    void writeComponents(const Layout& layout, const Places& places);
+    void addDividers(const Places& places);
+    // Drops the dump's last lines while its text runs past the field.
+    void clipInfoToField();
     // Selects the network's toggle and stores its bit; with isSetUp, also sets that network's
     // provider up and has it load an interstitial.
     void setAdsType(int adsType, bool isSetUp = true);
