@@ -36,7 +36,7 @@ namespace {
 // of a language button.
 constexpr double SFX_SLIDER_Y = 32;
 constexpr double MUSIC_SLIDER_Y = 64;
-constexpr double BAR_FROM_BOTTOM = 72;
+constexpr double BAR_FROM_BOTTOM = 80;
 constexpr double FIRST_ROW_Y = 168;
 constexpr double SECOND_ROW_Y = 216;
 constexpr double CONTROL_H = 32;

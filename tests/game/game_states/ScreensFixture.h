@@ -40,6 +40,8 @@ protected:
         assetsReallyLoaded = false;
         reportAssets = nullptr;
         test_support::Harness::Options options;
+        options.width = windowW;
+        options.height = windowH;
         if (!dataDir.empty()) options.dataDir = dataDir;
         options.saveDir = saveDir;
         options.start = [this](platform::SdlApp& app) {
@@ -47,7 +49,7 @@ protected:
                 log.emplace_back(line);
                 if (line.rfind("configLoadedCb ", 0) == 0) requestMs = nowMs();
             });
-            Main::start({app.stagePtr(), 1024, 600});
+            Main::start({app.stagePtr(), windowW, windowH});
         };
         if (steppedAssets) {
             game_states::GameStateInit::setAssetsLoaderForTests(
@@ -126,6 +128,9 @@ protected:
     }
 
     bool steppedAssets = false;
+    // The window, in pixels, of the next startHarness.
+    int windowW = 1024;
+    int windowH = 600;
     std::unique_ptr<test_support::Harness> harness;
     std::vector<std::string> log;
     double requestMs = -1;
