@@ -21,7 +21,8 @@ using game_states::GameStateMenu;
 using game_states::GameStateSettings;
 using game_states::GameStateSettingsAdmin;
 
-constexpr double TOGGLE_X = 256, REVMOB_Y = 312;
+// The toggles' outer edges, where the dividers lie over them.
+constexpr double TOGGLE_LEFT_X = 192.5, TOGGLE_RIGHT_X = 319.5, REVMOB_Y = 312;
 constexpr double DELETE_X = 384, DELETE_Y = 120;
 
 const char* const TOGGLES[] = {"ads1_btn", "ads2_btn", "ads3_btn",
@@ -115,7 +116,7 @@ TEST_F(AdminTest, ANetworkToggleStoresItsBitAndSetsItsProviderUp) {
 
     // RevMob is served by the AdMob provider; a second tap keeps it selected.
     for (int i = 1; i <= 2; ++i) {
-        harness->tap(TOGGLE_X, REVMOB_Y);
+        harness->tap(TOGGLE_RIGHT_X, REVMOB_Y);
         EXPECT_EQ(GameVars::instance().getInt(Enums::GAME_VAR_ADS_TYPE), 64);
         EXPECT_EQ(selectedToggles(), "ads6_btn");
         EXPECT_EQ(countLines("setAdsType 64"), before + i);
@@ -124,7 +125,7 @@ TEST_F(AdminTest, ANetworkToggleStoresItsBitAndSetsItsProviderUp) {
 
     // Entering set nothing up; the tap on the test network's toggle does, and asks for an ad.
     ASSERT_FALSE(AdsFake::instance().isInitialized());
-    harness->tap(TOGGLE_X, 72);
+    harness->tap(TOGGLE_LEFT_X, 72);
     EXPECT_EQ(GameVars::instance().getInt(Enums::GAME_VAR_ADS_TYPE), 1);
     EXPECT_EQ(selectedToggles(), "ads1_btn");
     EXPECT_TRUE(AdsFake::instance().isInitialized());
@@ -193,7 +194,11 @@ TEST_F(AdminTest, ScreensMoveTogether) {
         ASSERT_EQ(machine()->outgoingState(), before.lock().get());
         EXPECT_GT(before.lock()->y() * s.outY, 0);
         EXPECT_EQ(before.lock()->alpha(), 1);
-        harness->step(15);
+        // The 29th frame: the old screen's move has not ended yet.
+        harness->step(13);
+        ASSERT_EQ(machine()->outgoingState(), before.lock().get());
+        // The move's 30th frame.
+        harness->step(1);
         EXPECT_EQ(state()->y(), 0);
         // The move out's end told the machine, which let the old screen go.
         EXPECT_EQ(machine()->outgoingState(), nullptr);

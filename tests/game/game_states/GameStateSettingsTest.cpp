@@ -1,10 +1,15 @@
 #include <cmath>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "Enums.h"
+#include "game_states/GameStateInfo.h"
 #include "game_states/GameStateMenu.h"
+#include "game_states/GameStatePlay.h"
 #include "game_states/GameStateSettings.h"
+#include "game_states/GameStateSettingsAdmin.h"
 #include "infra/data/GameVars.h"
 #include "infra/managers/LocaleManager.h"
 #include "infra/managers/SoundManager.h"
@@ -97,9 +102,18 @@ protected:
     }
 };
 
+// Nineteen hints, the first of them solved.
+std::string oneOfNineteenSolved() {
+    std::string hints = R"(<hints><hint message="h0" isVisited="true"/>)";
+    for (int i = 1; i < 19; ++i) {
+        hints += "<hint message=\"h" + std::to_string(i) + "\" isVisited=\"false\"/>";
+    }
+    return hints + "</hints>";
+}
+
 TEST_F(SettingsTest, TheCountDownLastsLongerTheMoreIsSolved) {
     struct Case {
-        const char* hints;
+        std::string hints;
         double progress;
         int frames;
     };
@@ -107,11 +121,13 @@ TEST_F(SettingsTest, TheCountDownLastsLongerTheMoreIsSolved) {
         {NOTHING_SOLVED, 0, 60},
         {ALL_SOLVED, 1, 300},
         {HALF_SOLVED, 0.5, 180},
+        // 60 + 240 / 19 = 72.6: the fraction is cut.
+        {oneOfNineteenSolved(), 1.0 / 19, 72},
     };
     toMenu();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frames);
-        setHints(c.hints);
+        setHints(c.hints.c_str());
         tapTo<GameStateSettings>(SETTINGS_X, CORNER_Y);
         EXPECT_DOUBLE_EQ(settings()->gameProgress(), c.progress);
         EXPECT_DOUBLE_EQ(bar()->value(), 100 * c.progress);
@@ -221,7 +237,14 @@ TEST_F(SettingsTest, AResetKeepsTheVolumesAndLanguageAndRestoresTheRest) {
     EXPECT_EQ(hints.find_child_by_attribute("hint", "message", "a"), pugi::xml_node());
     EXPECT_TRUE(hints.find_child_by_attribute("hint", "message", "pickup_invMap"));
     EXPECT_NE(harness->savedFile("gameState.dat")->find("pickup_invMap"), std::string::npos);
-    EXPECT_NE(harness->savedFile("gameVars.dat")->find("1.2"), std::string::npos);
+    // The saved variables are the reset ones: the kept half with its live values, the other
+    // back to the shipped defaults.
+    const auto saved = nlohmann::json::parse(*harness->savedFile("gameVars.dat"));
+    EXPECT_EQ(saved["perInstall"][Enums::GAME_VAR_SFX_VOLUME], 1.2);
+    EXPECT_EQ(saved["perInstall"][Enums::GAME_VAR_LANGUAGE_TYPE], 1);
+    EXPECT_EQ(saved["perSession"][Enums::GAME_VAR_PLAY_TIME_MS], 0);
+    EXPECT_EQ(saved["perSession"][Enums::GAME_VAR_IS_MAP_PICKED_UP], 0);
+    EXPECT_EQ(saved["perSession"]["game_var_hex_broken"], 0);
 }
 
 TEST_F(SettingsTest, SavedVolumesAreReadThroughTheOneConversion) {
@@ -251,12 +274,16 @@ TEST_F(SettingsTest, TheSlidersSetTheVolumesAtOnce) {
     ASSERT_TRUE(loop);
     EXPECT_DOUBLE_EQ(loop->volume(), 0.4);
 
+    sfx()->stopSound("_ui_slider_drag");
     drag(settings()->slider("sfx_sldr"), SFX_Y, 500);
+    EXPECT_TRUE(sfx()->isSoundPlaying("_ui_slider_drag"));
     EXPECT_EQ(settings()->slider("sfx_sldr")->value(), 100);
     EXPECT_EQ(GameVars::instance().getNumber(Enums::GAME_VAR_SFX_VOLUME), 2.0);
     EXPECT_EQ(sfx()->masterVolume(), 2.0);
 
+    sfx()->stopSound("_ui_slider_drag");
     drag(settings()->slider("music_sldr"), MUSIC_Y, 256);
+    EXPECT_TRUE(sfx()->isSoundPlaying("_ui_slider_drag"));
     EXPECT_EQ(settings()->slider("music_sldr")->value(), 50);
     EXPECT_EQ(GameVars::instance().getNumber(Enums::GAME_VAR_MUSIC_VOLUME), 1.0);
     EXPECT_DOUBLE_EQ(loop->volume(), 1.0);
@@ -345,6 +372,60 @@ TEST_F(SettingsTest, LanguageRowsAreCentredInTwoRows) {
             EXPECT_EQ(btn->isSelected(), i == 0);
         }
         tapTo<GameStateMenu>(HOME_X, CORNER_Y);
+    }
+}
+
+TEST_F(SettingsTest, EveryButtonClicks) {
+    using Show = std::function<void()>;
+    const auto on = [this]<class T>(T*) -> Show {
+        return [this] {
+            machine()->setState<T>();
+            ASSERT_TRUE(stateAs<T>());
+            ASSERT_TRUE(stepUntil([this] { return state()->parent() != nullptr; }, 600));
+            ASSERT_TRUE(stepUntil([this] { return machine()->outgoingState() == nullptr; }, 120));
+        };
+    };
+    const Show menu = on(static_cast<GameStateMenu*>(nullptr));
+    const Show play = on(static_cast<game_states::GameStatePlay*>(nullptr));
+    const Show info = on(static_cast<game_states::GameStateInfo*>(nullptr));
+    const Show settingsScreen = on(static_cast<GameStateSettings*>(nullptr));
+    const Show admin = on(static_cast<game_states::GameStateSettingsAdmin*>(nullptr));
+    struct Case {
+        const char* screen;
+        const Show& show;
+        const char* button;
+    };
+    std::vector<Case> cases = {
+        {"menu", menu, "play_btn"},
+        {"menu", menu, "settings_btn"},
+        {"menu", menu, "info_btn"},
+        {"play", play, "inventory_btn"},
+        {"play", play, "home_btn"},
+        {"info", info, "home_btn"},
+        {"settings", settingsScreen, "reset_btn"},
+        {"settings", settingsScreen, "langCHN_btn"},
+        {"settings", settingsScreen, "langENG_btn"},
+        {"settings", settingsScreen, "home_btn"},
+        {"developer", admin, "delete_btn"},
+        {"developer", admin, "settings_btn"},
+    };
+    if (GameStateSettings::hasAdminButton()) cases.push_back({"settings", settingsScreen, "admin_btn"});
+    for (const char* toggle : {"ads1_btn", "ads2_btn", "ads3_btn", "ads4_btn", "ads5_btn",
+                               "ads6_btn"}) {
+        cases.push_back({"developer", admin, toggle});
+    }
+    toMenu();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " " + c.button);
+        c.show();
+        auto* screen = dynamic_cast<game_states::GameStateScreen*>(state());
+        ASSERT_TRUE(screen);
+        UiButton* btn = screen->button(c.button);
+        ASSERT_TRUE(btn);
+        const platform::Rect bounds = btn->getBounds(nullptr);
+        sfx()->stopSound("_ui_button_click");
+        harness->tap(bounds.x + bounds.width / 2, bounds.y + bounds.height / 2);
+        EXPECT_TRUE(sfx()->isSoundPlaying("_ui_button_click"));
     }
 }
 
