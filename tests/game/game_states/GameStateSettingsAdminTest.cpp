@@ -196,6 +196,7 @@ TEST_F(AdminTest, ScreensMoveTogether) {
         EXPECT_EQ(before.lock()->alpha(), 1);
         // The 29th frame: the old screen's move has not ended yet.
         harness->step(13);
+        ASSERT_TRUE(before.lock());
         ASSERT_EQ(machine()->outgoingState(), before.lock().get());
         // The move's 30th frame.
         harness->step(1);
