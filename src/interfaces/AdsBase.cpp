@@ -64,8 +64,13 @@ void AdsBase::adReadyTickCb() {
 }
 
 void AdsBase::showInterstitial() {
+    if (!_ready_timer) {
+        // Never set up, or disposed (maybe with its ad on screen): nothing can be shown.
+        adReceivedFailedCb();
+        return;
+    }
     if (_isInterstitialDisplayed) return;
-    if (_ready_timer && apiIsInterstitialReady()) {
+    if (apiIsInterstitialReady()) {
         apiShowInterstitial();
     } else {
         adReceivedFailedCb();

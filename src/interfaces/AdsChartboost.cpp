@@ -27,10 +27,13 @@ void AdsChartboost::apiInit(const nlohmann::json& ads_obj) {
 void AdsChartboost::apiAddEventListeners() {
     if (!isUsable()) return;
     std::weak_ptr<AdsChartboost*> weak = self_;
-    // Runs handler on this provider while it exists; answers `answer`.
+    // Runs handler on this provider while it exists and has not been disposed (the extension
+    // keeps its delegates for good); answers `answer`.
     auto to = [weak](void (AdsChartboost::*handler)(), bool answer) {
         return [weak, handler, answer](const platform::ChartboostDelegateArgs&) {
-            if (auto self = weak.lock(); self && handler) ((*self)->*handler)();
+            if (auto self = weak.lock(); self && handler && (*self)->_chartboost) {
+                ((*self)->*handler)();
+            }
             return answer;
         };
     };

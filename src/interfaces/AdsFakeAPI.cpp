@@ -110,6 +110,7 @@ void AdsFakeAPI::loadInterstitial() {
 }
 
 void AdsFakeAPI::delayCompleteCb() {
+    const auto self = weak_from_this().lock();
     _delay_timer->stop();
     sendOutcome(_delay_obj);
 }
@@ -127,6 +128,7 @@ void AdsFakeAPI::sendOutcome(bool ready) {
 
 void AdsFakeAPI::showInterstitial() {
     if (!_isInterstitialReady || !_interstitial_sprt) return;
+    const auto self = weak_from_this().lock();
     AdsFakeAPIEvent displayed(AdsFakeAPIEvent::AD_DISPLAYED);
     dispatchEvent(displayed);
     if (!_interstitial_sprt) return;  // a listener disposed the network
@@ -141,12 +143,14 @@ void AdsFakeAPI::showTickCb() {
 }
 
 void AdsFakeAPI::showCompleteCb() {
+    const auto self = weak_from_this().lock();
     hide();
     AdsFakeAPIEvent viewed(AdsFakeAPIEvent::AD_VIEWED);
     dispatchEvent(viewed);
 }
 
 void AdsFakeAPI::clickCb() {
+    const auto self = weak_from_this().lock();
     hide();
     AdsFakeAPIEvent dismissed(AdsFakeAPIEvent::AD_DISMISSED);
     dispatchEvent(dismissed);
@@ -182,6 +186,8 @@ void AdsFakeAPI::dispose() {
         (*timer)->removeEventListeners();
         timer->reset();
     }
+    // A slide under way moves the panel off the layer on to its end, unseen.
+    if (_interstitial_sprt) _interstitial_sprt->removeFromParent();
     _interstitial_sprt.reset();
     _adTime_txt.reset();
     _delay_obj = false;

@@ -15,8 +15,10 @@ class Timer;
 // A small imitation of an ad network, drawn on the native overlay: a load ends after 3 seconds
 // with the outcome set beforehand, and the ad is a framed panel that slides up from below the
 // screen, counts down 5 seconds and is dismissed by a click on it. Sizes are in screen pixels.
-// Not a singleton: each test provider makes its own. Sends the AdsEvent types.
-class AdsFakeAPI : public platform::EventDispatcher {
+// Not a singleton: each test provider makes its own (with std::make_shared, so that it lives
+// through its own reports). Sends the AdsEvent types.
+class AdsFakeAPI : public platform::EventDispatcher,
+                   public std::enable_shared_from_this<AdsFakeAPI> {
 public:
     static constexpr double DELAY_TIME_SEC = 3;
     static constexpr int AD_FINISH_TIME_SEC = 5;
@@ -37,7 +39,7 @@ public:
     void loadInterstitial();
     // Slides the panel in and starts the count-down, when an ad is ready.
     void showInterstitial();
-    // Listeners and timers off; the panel stays where it is on the native overlay.
+    // Listeners and timers off, and the panel off the native overlay, wherever it stood.
     void dispose();
 
     bool isInterstitialReady() const { return _isInterstitialReady; }
@@ -53,6 +55,10 @@ public:
     const std::shared_ptr<platform::NativeTextBox>& textBox() const { return _adTime_txt; }
     bool isLoading() const;
     static std::string adTimeText(int secondsLeft);
+
+protected:
+    // A listener may dispose the network's provider, and so the network, while it sends.
+    std::shared_ptr<void> keepAlive() override { return weak_from_this().lock(); }
 
 private:
     void drawLook();

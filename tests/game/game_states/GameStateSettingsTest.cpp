@@ -409,9 +409,10 @@ TEST_F(SettingsTest, EveryButtonClicks) {
         {"developer", admin, "delete_btn"},
         {"developer", admin, "settings_btn"},
     };
-    if (GameStateSettings::hasAdminButton()) cases.push_back({"settings", settingsScreen, "admin_btn"});
-    for (const char* toggle : {"ads1_btn", "ads2_btn", "ads3_btn", "ads4_btn", "ads5_btn",
-                               "ads6_btn"}) {
+    if (GameStateSettings::hasAdminButton())
+        cases.push_back({"settings", settingsScreen, "admin_btn"});
+    for (const char* toggle :
+         {"ads1_btn", "ads2_btn", "ads3_btn", "ads4_btn", "ads5_btn", "ads6_btn"}) {
         cases.push_back({"developer", admin, toggle});
     }
     toMenu();

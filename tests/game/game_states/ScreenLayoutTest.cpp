@@ -52,13 +52,14 @@ void collect(const platform::DisplayObject& object, std::vector<Item>& items) {
         const platform::Point topLeft = text->localToGlobal({lines.x, lines.y});
         const platform::Point bottomRight =
             text->localToGlobal({lines.x + lines.width, lines.y + lines.height});
-        items.push_back({"text \"" + text->text().substr(0, 20) + "\"",
-                         {topLeft.x, topLeft.y, bottomRight.x - topLeft.x,
-                          bottomRight.y - topLeft.y}});
+        items.push_back(
+            {"text \"" + text->text().substr(0, 20) + "\"",
+             {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y}});
         return;
     }
     if (auto* container = dynamic_cast<const platform::DisplayObjectContainer*>(&object)) {
-        for (int i = 0; i < container->numChildren(); ++i) collect(*container->getChildAt(i), items);
+        for (int i = 0; i < container->numChildren(); ++i)
+            collect(*container->getChildAt(i), items);
     }
 }
 
