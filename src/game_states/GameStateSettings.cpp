@@ -31,9 +31,9 @@ namespace game_states {
 
 namespace {
 
-// Centre lines of the sliders below the visible top edge and of the bar above the bottom edge;
-// the language rows' centres on the stage; the height of a slider and of the bar, and the size
-// of a language button.
+// Centre lines of the sliders below the visible top edge and of the bar above the bottom edge
+// (the bar's lower edge meets the reset button's upper edge); the language rows' centres on the
+// stage; the height of a slider and of the bar, and the size of a language button.
 constexpr double SFX_SLIDER_Y = 32;
 constexpr double MUSIC_SLIDER_Y = 64;
 constexpr double BAR_FROM_BOTTOM = 80;
