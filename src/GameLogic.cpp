@@ -1,7 +1,7 @@
 #include "GameLogic.h"
 
-#include "Enums.h"
-#include "GameUtils.h"
+#include "common/Enums.h"
+#include "common/GameUtils.h"
 #include "game_states/GameStateInit.h"
 #include "infra/data/GameVars.h"
 #include "infra/statesStar/GameStateMachine.h"

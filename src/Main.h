@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "core/MainBase.h"
+#include "MainBase.h"
 #include "platform/runtime/Singleton.h"
 
 // The application object of this build, reached from everywhere through instance().

@@ -4,16 +4,21 @@
 #include <cmath>
 #include <cstddef>
 
-#include "core/MainBase.h"
 #include "platform/display/Texture.h"
+
+namespace {
+// The stage in units, and the texture scale of the picture.
+constexpr double STATE_W = 512;
+constexpr double STATE_H = 384;
+constexpr double TEXTURES_SCALE_FACTOR = 2;
+}  // namespace
 
 std::shared_ptr<platform::Texture> BootBackground::texture() {
     static std::weak_ptr<platform::Texture> cached;
     if (auto texture = cached.lock()) return texture;
-    const int w = static_cast<int>(MainBase::STATE_W * MainBase::TEXTURES_SCALE_FACTOR);
-    const int h = static_cast<int>(MainBase::STATE_H * MainBase::TEXTURES_SCALE_FACTOR);
-    auto texture =
-        platform::Texture::fromPixels(w, h, paint(w, h), MainBase::TEXTURES_SCALE_FACTOR);
+    const int w = static_cast<int>(STATE_W * TEXTURES_SCALE_FACTOR);
+    const int h = static_cast<int>(STATE_H * TEXTURES_SCALE_FACTOR);
+    auto texture = platform::Texture::fromPixels(w, h, paint(w, h), TEXTURES_SCALE_FACTOR);
     cached = texture;
     return texture;
 }

@@ -1,6 +1,6 @@
 #include "core/Command.h"
 
-#include "GameUtils.h"
+#include "common/GameUtils.h"
 #include "core/Commands.h"
 #include "platform/runtime/NumberText.h"
 

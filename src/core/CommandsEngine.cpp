@@ -3,14 +3,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "Enums.h"
 #include "GameLogic.h"
-#include "GameUtils.h"
+#include "IMainBase.h"
 #include "Main.h"
+#include "common/Enums.h"
+#include "common/GameUtils.h"
 #include "core/Commands.h"
 #include "core/GameEngine.h"
 #include "core/GameEntity.h"
-#include "core/IMainBase.h"
 #include "infra/data/GameVars.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Properties.h"

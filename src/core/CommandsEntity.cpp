@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "GameUtils.h"
+#include "common/GameUtils.h"
 #include "core/Commands.h"
 #include "core/GameEngine.h"
 #include "core/GameEntity.h"

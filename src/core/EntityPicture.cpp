@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "GameUtils.h"
+#include "common/GameUtils.h"
 #include "core/GameEngine.h"
 #include "core/ImageAnim.h"
 #include "core/SpriteSheet.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "Enums.h"
+#include "common/Enums.h"
 #include "core/Command.h"
 #include "core/GameEntity.h"
 #include "core/GameInfoBar.h"

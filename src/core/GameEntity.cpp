@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "GameUtils.h"
+#include "common/GameUtils.h"
 #include "core/Command.h"
 #include "core/DisplayDefaults.h"
 #include "core/EntityPicture.h"

@@ -1,8 +1,8 @@
 #include "core/GameInfoBar.h"
 
-#include "Enums.h"
-#include "GameUtils.h"
 #include "Main.h"
+#include "common/Enums.h"
+#include "common/GameUtils.h"
 #include "core/GameInfoBarContent.h"
 #include "infra/data/GameVars.h"
 #include "platform/assets/AssetManager.h"

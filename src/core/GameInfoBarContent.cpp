@@ -1,7 +1,7 @@
 #include "core/GameInfoBarContent.h"
 
-#include "Enums.h"
-#include "GameUtils.h"
+#include "common/Enums.h"
+#include "common/GameUtils.h"
 #include "infra/data/GameVars.h"
 #include "infra/uiStar/UiButton.h"
 #include "platform/display/Image.h"

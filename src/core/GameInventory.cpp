@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "Enums.h"
-#include "GameUtils.h"
+#include "common/Enums.h"
+#include "common/GameUtils.h"
 #include "core/GameEngine.h"
 #include "core/GameEntity.h"
 #include "platform/assets/AssetManager.h"

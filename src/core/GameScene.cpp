@@ -4,7 +4,7 @@
 #include <cmath>
 #include <set>
 
-#include "Enums.h"
+#include "common/Enums.h"
 #include "core/GameEngine.h"
 #include "core/GameEntity.h"
 #include "infra/data/GameVars.h"

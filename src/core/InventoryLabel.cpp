@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "Enums.h"
-#include "GameUtils.h"
+#include "common/Enums.h"
+#include "common/GameUtils.h"
 #include "core/GameEntity.h"
 #include "infra/data/GameVars.h"
 #include "infra/managers/LocaleManager.h"

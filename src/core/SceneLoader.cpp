@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "GameUtils.h"
+#include "common/GameUtils.h"
 #include "infra/data/GameVars.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/runtime/Log.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "Enums.h"
+#include "common/Enums.h"
 #include "core/GameEntity.h"
 #include "core/GameScene.h"
 #include "platform/display/DisplayObjectContainer.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "GameUtils.h"
+#include "common/GameUtils.h"
 #include "infra/data/GameVars.h"
 #include "interfaces/IAds.h"
 #include "interfaces/InterfaceFactory.h"

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "Enums.h"
 #include "Main.h"
+#include "common/Enums.h"
 #include "game_states/AdPicks.h"
 #include "game_states/ConfigJson.h"
 #include "game_states/SaveRestore.h"

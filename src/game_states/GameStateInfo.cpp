@@ -1,7 +1,7 @@
 #include "game_states/GameStateInfo.h"
 
-#include "Enums.h"
-#include "GameUtils.h"
+#include "common/Enums.h"
+#include "common/GameUtils.h"
 #include "game_states/GameStateMenu.h"
 #include "game_states/ScreenTransitions.h"
 #include "infra/data/GameVars.h"

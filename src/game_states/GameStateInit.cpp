@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Enums.h"
-#include "GameUtils.h"
 #include "Main.h"
+#include "common/Enums.h"
+#include "common/GameUtils.h"
 #include "core/BootBackground.h"
 #include "game_states/GameStateMenu.h"
 #include "infra/data/GameVars.h"

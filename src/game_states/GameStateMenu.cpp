@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "Enums.h"
-#include "GameUtils.h"
+#include "common/Enums.h"
+#include "common/GameUtils.h"
 #include "game_states/GameStateInfo.h"
 #include "game_states/GameStateInit.h"
 #include "game_states/GameStatePlay.h"

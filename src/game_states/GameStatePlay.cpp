@@ -1,8 +1,8 @@
 #include "game_states/GameStatePlay.h"
 
-#include "Enums.h"
-#include "GameUtils.h"
 #include "Main.h"
+#include "common/Enums.h"
+#include "common/GameUtils.h"
 #include "core/GameEngine.h"
 #include "game_states/GameStateMap.h"
 #include "game_states/GameStateMenu.h"

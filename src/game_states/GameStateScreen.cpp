@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Enums.h"
 #include "Main.h"
+#include "common/Enums.h"
 #include "infra/data/GameVars.h"
 #include "infra/uiStar/UiButton.h"
 #include "infra/uiStar/UiConfigurator.h"

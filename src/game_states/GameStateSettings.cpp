@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "Enums.h"
-#include "GameUtils.h"
 #include "Main.h"
+#include "common/Enums.h"
+#include "common/GameUtils.h"
 #include "game_states/GameStateMenu.h"
 #include "game_states/GameStateSettingsAdmin.h"
 #include "game_states/SaveRestore.h"

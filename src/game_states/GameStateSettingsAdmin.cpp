@@ -4,10 +4,10 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "Enums.h"
 #include "GameLogic.h"
-#include "GameUtils.h"
 #include "Main.h"
+#include "common/Enums.h"
+#include "common/GameUtils.h"
 #include "game_states/GameStateSettings.h"
 #include "game_states/ScreenTransitions.h"
 #include "infra/data/GameVars.h"

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "Enums.h"
-#include "GameUtils.h"
 #include "Main.h"
+#include "common/Enums.h"
+#include "common/GameUtils.h"
 #include "game_states/ConfigJson.h"
 #include "infra/data/GameVars.h"
 #include "infra/managers/LocaleManager.h"

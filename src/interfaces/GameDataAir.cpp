@@ -4,7 +4,7 @@
 #include <memory>
 #include <sstream>
 
-#include "GameUtils.h"
+#include "common/GameUtils.h"
 #include "infra/data/GameVars.h"
 #include "interfaces/SaveFileBounds.h"
 #include "platform/assets/AssetManager.h"

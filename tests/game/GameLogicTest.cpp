@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Enums.h"
 #include "GameLogic.h"
-#include "GameUtils.h"
+#include "common/Enums.h"
+#include "common/GameUtils.h"
 #include "infra/data/GameVars.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/ErrorHub.h"

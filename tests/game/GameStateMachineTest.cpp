@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "GameUtils.h"
+#include "common/GameUtils.h"
 #include "infra/statesStar/GameStateMachine.h"
 
 namespace {

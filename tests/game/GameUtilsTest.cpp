@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "GameUtils.h"
+#include "common/GameUtils.h"
 #include "infra/data/GameVars.h"
 #include "platform/display/Image.h"
 #include "platform/display/RenderTexture.h"

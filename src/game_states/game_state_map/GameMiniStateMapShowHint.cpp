@@ -3,7 +3,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "Enums.h"
+#include "common/Enums.h"
 #include "core/GameInfoBar.h"
 #include "game_states/game_state_map/GameMap.h"
 #include "game_states/game_state_map/GameMiniStateMapBrowse.h"

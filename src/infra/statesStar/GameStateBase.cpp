@@ -1,6 +1,6 @@
 #include "infra/statesStar/GameStateBase.h"
 
-#include "GameUtils.h"
+#include "common/GameUtils.h"
 #include "infra/statesStar/GameStateMachine.h"
 
 void GameStateBase::dispose() {

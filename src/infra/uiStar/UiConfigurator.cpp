@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "GameUtils.h"
+#include "common/GameUtils.h"
 #include "infra/uiStar/IUiEventHandler.h"
 #include "infra/uiStar/UiButton.h"
 #include "infra/uiStar/UiComponent.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "EngineFixture.h"
-#include "Enums.h"
+#include "common/Enums.h"
 #include "core/Commands.h"
 #include "core/GameInfoBar.h"
 #include "core/ImageAnim.h"

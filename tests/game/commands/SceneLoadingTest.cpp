@@ -3,7 +3,7 @@
 #include <string>
 
 #include "EngineFixture.h"
-#include "Enums.h"
+#include "common/Enums.h"
 #include "core/GameInfoBar.h"
 #include "core/GameInventory.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Enums.h"
+#include "common/Enums.h"
 #include "core/GameEngine.h"
 #include "core/GameEntity.h"
 #include "core/GameScene.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreEngineFixture.h"
-#include "GameUtils.h"
+#include "common/GameUtils.h"
 #include "core/ImageAnim.h"
 
 namespace engine_test {

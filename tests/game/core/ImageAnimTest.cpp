@@ -3,7 +3,7 @@
 #include <climits>
 #include <memory>
 
-#include "GameUtils.h"
+#include "common/GameUtils.h"
 #include "core/ImageAnim.h"
 #include "platform/display/Image.h"
 #include "platform/display/Texture.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Enums.h"
+#include "common/Enums.h"
 #include "game_states/GameStateMenu.h"
 #include "game_states/GameStatePlay.h"
 #include "interfaces/AdsAdMob.h"

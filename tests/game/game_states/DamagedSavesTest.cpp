@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Enums.h"
+#include "common/Enums.h"
 #include "core/GameEngine.h"
 #include "core/GameScene.h"
 #include "game_states/GameStateMenu.h"

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "Enums.h"
+#include "common/Enums.h"
 #include "game_states/GameStateInfo.h"
 #include "game_states/GameStateMenu.h"
 #include "infra/data/GameVars.h"

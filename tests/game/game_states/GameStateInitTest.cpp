@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "Enums.h"
+#include "common/Enums.h"
 #include "game_states/GameStateInit.h"
 #include "game_states/GameStateMenu.h"
 #include "infra/managers/SoundManager.h"

@@ -2,7 +2,7 @@
 #include <pugixml.hpp>
 #include <vector>
 
-#include "Enums.h"
+#include "common/Enums.h"
 #include "core/GameEngine.h"
 #include "game_states/GameStateInfo.h"
 #include "game_states/GameStateMenu.h"

@@ -1,7 +1,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "Enums.h"
+#include "common/Enums.h"
 #include "game_states/GameStateInfo.h"
 #include "game_states/GameStateMenu.h"
 #include "game_states/GameStateSettings.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Enums.h"
+#include "common/Enums.h"
 #include "game_states/GameStateInfo.h"
 #include "game_states/GameStateMenu.h"
 #include "game_states/GameStatePlay.h"

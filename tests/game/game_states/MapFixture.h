@@ -3,7 +3,7 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "Enums.h"
+#include "common/Enums.h"
 #include "core/GameEngine.h"
 #include "game_states/GameStateMap.h"
 #include "game_states/GameStateMenu.h"

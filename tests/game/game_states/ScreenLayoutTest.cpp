@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Enums.h"
+#include "common/Enums.h"
 #include "core/GameEngine.h"
 #include "game_states/GameStateInfo.h"
 #include "game_states/GameStateMap.h"

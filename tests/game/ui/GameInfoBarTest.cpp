@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "Enums.h"
 #include "UiFixture.h"
+#include "common/Enums.h"
 #include "core/GameInfoBar.h"
 #include "core/GameInfoBarContent.h"
 #include "infra/data/GameVars.h"

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "../commands/EngineFixture.h"
-#include "Enums.h"
+#include "common/Enums.h"
 #include "core/GameInventory.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextField.h"

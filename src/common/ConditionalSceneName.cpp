@@ -1,4 +1,4 @@
-#include "ConditionalSceneName.h"
+#include "common/ConditionalSceneName.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "core/MainBase.h"
+#include "MainBase.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "GameLogic.h"
-#include "GameUtils.h"
+#include "common/GameUtils.h"
 #include "core/BootBackground.h"
 #include "core/GameEngine.h"
 #include "infra/managers/SoundManager.h"

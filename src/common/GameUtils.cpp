@@ -1,4 +1,4 @@
-#include "GameUtils.h"
+#include "common/GameUtils.h"
 
 #include <cxxabi.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <random>
 
-#include "ConditionalSceneName.h"
+#include "common/ConditionalSceneName.h"
 #include "infra/data/GameVars.h"
 #include "platform/display/TextField.h"
 #include "platform/runtime/NumberText.h"

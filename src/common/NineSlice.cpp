@@ -1,4 +1,4 @@
-#include "NineSlice.h"
+#include "common/NineSlice.h"
 
 #include <cmath>
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "NineSlice.h"
-#include "PropertyText.h"
+#include "common/NineSlice.h"
+#include "common/PropertyText.h"
 #include "platform/runtime/Properties.h"
 
 class GameVars;

@@ -1,9 +1,9 @@
-#include "PropertyText.h"
+#include "common/PropertyText.h"
 
 #include <limits>
 #include <stdexcept>
 
-#include "GameUtils.h"
+#include "common/GameUtils.h"
 #include "platform/runtime/NumberText.h"
 
 namespace nt = platform::number_text;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/IMainBase.h"
+#include "IMainBase.h"
 #include "platform/runtime/Properties.h"
 
 namespace platform {
