@@ -65,7 +65,7 @@ public:
     // the engine initialised.
     GameEngine& start(platform::AssetManager* appAssets) {
         GameEngine& engine = *GameEngine::instance();
-        engine.setServices({appAssets, nullptr, &data_});
+        engine.setServices({appAssets, nullptr, &data_, {}});
         engine.init();
         return engine;
     }

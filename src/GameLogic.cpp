@@ -30,6 +30,7 @@ void GameLogic::init() {
     _state_sprt = std::make_shared<platform::Sprite>();
     addChild(_state_sprt);
     _gameStateMachine = std::make_unique<GameStateMachine>(_state_sprt.get(), 1024, 768);
+    _gameStateMachine->setServices(services_);
 }
 
 void GameLogic::startGame() {

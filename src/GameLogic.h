@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "infra/statesStar/ScreenServices.h"
 #include "platform/display/DisplayObjectContainer.h"
 
 class GameStateMachine;
@@ -15,6 +16,8 @@ public:
     GameLogic();
     ~GameLogic() override;
 
+    // The application's services, handed to the state machine at init. Call before init.
+    void setServices(ScreenServices services) { services_ = std::move(services); }
     void init();
     void startGame();
     // Starts a play-time span; tells the current screen.
@@ -32,6 +35,7 @@ public:
 private:
     void uncaughtErrorCb(const std::string& message);
 
+    ScreenServices services_;
     std::shared_ptr<platform::Sprite> _state_sprt;
     std::unique_ptr<GameStateMachine> _gameStateMachine;
     double _startTimeMs = 0;  // monotonic clock

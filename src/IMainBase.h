@@ -8,8 +8,9 @@ class Stage;
 class GameLogic;
 class SoundManager;
 
-// The application object as the rest of the game reaches it (through Main::instance()). The
-// services are null until the root object exists; none of them is owned by callers.
+// The application object as the shell and the tests reach it (through Main::instance()); the game
+// below the shell is handed its services instead. The services are null until the root object
+// exists; none of them is owned by callers.
 class IMainBase {
 public:
     virtual ~IMainBase() = default;

@@ -64,6 +64,9 @@ MainBase::MainBase(Host host) : host_(std::move(host)) {
 MainBase::~MainBase() {
     *alive_ = false;
     if (!disposed_) {
+        if (auto* factory = platform::Singleton<InterfaceFactory>::find()) {
+            factory->setScreenSize(std::nullopt);
+        }
         listenToLifecycle(false);
         if (host_.stage) {
             host_.stage->removeEventListener(
@@ -104,15 +107,33 @@ void MainBase::startGame() {
 void MainBase::rootCreatedCb() {
     if (_gameLogic || disposed_) return;
     platform::logLine("in Main:rootCreatedCb " + nowText());
+    InterfaceFactory::instance().setScreenSize(
+        InterfaceFactory::ScreenSize{geometry_.screenW, geometry_.screenH});
     _assetManager = std::make_unique<platform::AssetManager>(TEXTURES_SCALE_FACTOR);
     _musicManager = std::make_unique<SoundManager>();
     _sfxManager = std::make_unique<SoundManager>();
     _gameLogic = std::make_shared<GameLogic>();
+    _gameLogic->setServices(screenServices());
     if (host_.stage) host_.stage->addChildAt(_gameLogic, 0);
     _gameLogic->init();
     _gameLogic->startGame();
     _gameLogic->activate();
     listenToLifecycle(true);
+}
+
+ScreenServices MainBase::screenServices() const {
+    ScreenServices services;
+    services.assetManager = _assetManager.get();
+    services.musicManager = _musicManager.get();
+    services.sfxManager = _sfxManager.get();
+    std::weak_ptr<GameLogic> logic = _gameLogic;
+    services.gameTimeMs = [logic] {
+        auto root = logic.lock();
+        return root ? root->gameTimeMs() : 0.0;
+    };
+    services.screen = ScreenServices::Screen{geometry_.screenW, geometry_.screenH,
+                                             geometry_.viewport.width, geometry_.viewport.height};
+    return services;
 }
 
 void MainBase::contextCreatedCb(platform::Event&) {
@@ -185,6 +206,7 @@ void MainBase::saveGameData() {
 void MainBase::dispose() {
     if (disposed_) return;
     disposed_ = true;
+    InterfaceFactory::instance().setScreenSize(std::nullopt);
     listenToLifecycle(false);
     if (host_.stage) {
         host_.stage->removeEventListener(platform::event_type::kContextCreated,

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "IMainBase.h"
+#include "infra/statesStar/ScreenServices.h"
 #include "platform/runtime/Properties.h"
 
 namespace platform {
@@ -77,6 +78,8 @@ protected:
     void saveGameData();
 
 private:
+    // What the screens are handed: the services, the root's play time and the screen.
+    ScreenServices screenServices() const;
     void listenToLifecycle(bool listen);
     void removeSplash();
 

@@ -3,9 +3,6 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "GameLogic.h"
-#include "IMainBase.h"
-#include "Main.h"
 #include "common/Enums.h"
 #include "common/GameUtils.h"
 #include "core/Commands.h"
@@ -26,10 +23,7 @@ std::shared_ptr<GameEngine> engine() {
 // The play time in whole minutes, cut towards zero (a JSON integer); 0 before the game logic
 // exists or while the play time is not a number.
 std::int32_t gameTimeMinutes() {
-    IMainBase* main = Main::instance();
-    GameLogic* logic = main ? main->gameLogic() : nullptr;
-    if (!logic) return 0;
-    return nt::toInt32(logic->gameTimeMs() / 60000);
+    return nt::toInt32(engine()->gameTimeMs() / 60000);
 }
 
 // A whole number of uses: missing or empty gives 1, a text that is not a number 0.

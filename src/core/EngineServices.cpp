@@ -1,11 +1,14 @@
 #include "core/EngineServices.h"
 
-#include "Main.h"
 #include "interfaces/InterfaceFactory.h"
 
+void EngineServices::fillFrom(const EngineServices& other) {
+    if (!assetManager) assetManager = other.assetManager;
+    if (!sfxManager) sfxManager = other.sfxManager;
+    if (!gameData) gameData = other.gameData;
+    if (!gameTimeMs) gameTimeMs = other.gameTimeMs;
+}
+
 void EngineServices::resolve() {
-    IMainBase* app = Main::instance();
-    if (!assetManager && app) assetManager = app->assetManager();
-    if (!sfxManager && app) sfxManager = app->sfxManager();
     if (!gameData) gameData = &InterfaceFactory::instance().getGameData();
 }

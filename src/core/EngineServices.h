@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class IGameData;
 class SoundManager;
 
@@ -12,7 +14,11 @@ struct EngineServices {
     platform::AssetManager* assetManager = nullptr;
     SoundManager* sfxManager = nullptr;
     IGameData* gameData = nullptr;
+    // The play time in milliseconds; empty: none.
+    std::function<double()> gameTimeMs;
 
-    // Fills the null fields from the application object and the adapter factory.
+    // Fills the null and empty fields from the given ones.
+    void fillFrom(const EngineServices& other);
+    // Fills a null save data from the adapter factory.
     void resolve();
 };

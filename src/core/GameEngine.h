@@ -64,6 +64,8 @@ public:
     void beforeReset();
     // Services to use instead of the application's (tests, tools); kept until a reset.
     void setServices(const Services& services) { services_ = services; }
+    // The application's services, for those not set yet (the play screen, before init).
+    void offerServices(const Services& services) { services_.fillFrom(services); }
 
     std::shared_ptr<GameScene> scene() const { return scenes_.scene(); }
     // Empty when nothing is selected.
@@ -72,6 +74,8 @@ public:
     const std::string& hint_str() const { return _hint_str; }
     // The application's asset manager (atlases "ui" and "global"), or null.
     platform::AssetManager* appAssets() const { return services_.assetManager; }
+    // The play time in milliseconds; 0 without the application's clock.
+    double gameTimeMs() const { return services_.gameTimeMs ? services_.gameTimeMs() : 0; }
 
     // Begins a stay: idle, unshaken, with fresh children, pools and lists.
     void init();

@@ -1,6 +1,5 @@
 #include "core/GameInfoBar.h"
 
-#include "Main.h"
 #include "common/Enums.h"
 #include "common/GameUtils.h"
 #include "core/GameInfoBarContent.h"
@@ -27,10 +26,6 @@ void GameInfoBar::init(double fontScale) {
     fontScale_ = fontScale;
     _langFactor = GameVars::instance().getInt(Enums::GAME_VAR_LANGUAGE_TYPE) == 1 ? 2 : 1;
 
-    if (!_assets) {
-        IMainBase* main = Main::instance();
-        _assets = main ? main->assetManager() : nullptr;
-    }
     std::shared_ptr<platform::TextureAtlas> ui = _assets ? _assets->getTextureAtlas("ui") : nullptr;
     std::shared_ptr<platform::TextureAtlas> avatars =
         _assets ? _assets->getTextureAtlas("avatars") : nullptr;

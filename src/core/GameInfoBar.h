@@ -38,8 +38,8 @@ public:
     GameInfoBar() = default;
     ~GameInfoBar() override;
 
-    // The asset manager with the atlases "ui" and "avatars"; the application's when none is
-    // set. Call before init.
+    // The asset manager with the atlases "ui" and "avatars" (the application's, handed in by
+    // the screen); without one the bar has no pictures. Call before init.
     void setAssetManager(platform::AssetManager* assetManager) { _assets = assetManager; }
 
     // Reads the language factor, builds the background and the three line contents, and

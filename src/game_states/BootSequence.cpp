@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "Main.h"
 #include "common/Enums.h"
 #include "game_states/AdPicks.h"
 #include "game_states/ConfigJson.h"
@@ -41,8 +40,11 @@ std::string elapsedText(double sinceMs) {
 
 }  // namespace
 
-BootSequence::BootSequence(platform::AssetManager* assetManager, Hooks hooks)
-    : _assetManager(assetManager), hooks_(std::move(hooks)) {}
+BootSequence::BootSequence(const ScreenServices& services, Hooks hooks)
+    : _assetManager(services.assetManager),
+      _musicManager(services.musicManager),
+      _sfxManager(services.sfxManager),
+      hooks_(std::move(hooks)) {}
 
 BootSequence::~BootSequence() = default;
 
@@ -213,13 +215,12 @@ void BootSequence::assetsLoadedCb() {
 }
 
 void BootSequence::prepareSound() {
-    IMainBase* main = Main::instance();
-    if (!main || !main->sfxManager() || !main->musicManager()) return;
+    if (!_sfxManager || !_musicManager) return;
     for (const std::string& name : _assetManager->getSoundNames()) {
-        main->sfxManager()->addSound(name, _assetManager->getSound(name));
+        _sfxManager->addSound(name, _assetManager->getSound(name));
     }
     if (auto music = _assetManager->getSound("bck_loop")) {
-        main->musicManager()->addSound("bck_loop", music);
+        _musicManager->addSound("bck_loop", music);
     }
 }
 
@@ -238,7 +239,7 @@ void BootSequence::initCompletedCb() {
     AdPicks::initAds(ads, Enums::GAME_VAR_AD_NETWORKS_TYPE, Enums::GAME_VAR_ADS_TYPE);
     AdPicks::initAds(ads, Enums::GAME_VAR_AD_NETWORKS_FALLBACK_TYPE,
                      Enums::GAME_VAR_ADS_FALLBACK_TYPE);
-    SaveRestore::applyVolumes(*_assetManager);
+    SaveRestore::applyVolumes(*_assetManager, _sfxManager, _musicManager);
     InterfaceFactory::instance().getGiftiz().init();
     SaveRestore::setLanguage(*_assetManager);
     if (hooks_.completed) hooks_.completed();

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "core/RemoteConfig.h"
+#include "infra/statesStar/ScreenServices.h"
 #include "platform/assets/AssetManager.h"
+
+class SoundManager;
 
 namespace platform {
 class Event;
@@ -41,7 +44,8 @@ public:
         std::function<void()> completed;
     };
 
-    BootSequence(platform::AssetManager* assetManager, Hooks hooks);
+    // The assets and the two sound managers of the application; none is owned.
+    BootSequence(const ScreenServices& services, Hooks hooks);
     BootSequence(const BootSequence&) = delete;
     BootSequence& operator=(const BootSequence&) = delete;
     ~BootSequence();
@@ -78,6 +82,8 @@ private:
     void report(double value) const;
 
     platform::AssetManager* _assetManager = nullptr;
+    SoundManager* _musicManager = nullptr;
+    SoundManager* _sfxManager = nullptr;
     Hooks hooks_;
     std::optional<RemoteConfig> _remoteConfig;
     std::shared_ptr<platform::Timer> _remoteConfig_timer;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "Main.h"
 #include "common/Enums.h"
 #include "common/GameUtils.h"
 #include "core/BootBackground.h"
@@ -69,8 +68,7 @@ std::weak_ptr<GameStateInit> GameStateInit::weakSelf() {
 void GameStateInit::init(GameStateMachine* gameStateMachine) {
     GameStateBase::init(gameStateMachine);
     initGameVars();
-    IMainBase* main = Main::instance();
-    _assetManager = main ? main->assetManager() : nullptr;
+    _assetManager = services().assetManager;
 
     _bck_img = std::make_shared<platform::Image>(BootBackground::texture());
     _bck_img->setWidth(STATE_W);
@@ -103,19 +101,18 @@ void GameStateInit::init(GameStateMachine* gameStateMachine) {
     hooks.completed = [self] {
         if (auto screen = self.lock()) screen->startWhenActive();
     };
-    boot_ = std::make_shared<BootSequence>(_assetManager, std::move(hooks));
+    boot_ = std::make_shared<BootSequence>(services(), std::move(hooks));
     boot_->loadConfig();
 }
 
 void GameStateInit::initGameVars() {
     GameVars& vars = GameVars::instance();
     double scale = 1, paddingX = 0, paddingY = 0;
-    if (Main* main = Main::application()) {
-        const MainBase::Geometry& g = main->geometry();
-        scale = GameUtils::calcScaleFactor(std::round(g.viewport.width),
-                                           std::round(g.viewport.height), STATE_W, STATE_H);
-        paddingX = STATE_W - g.screenW / scale;
-        paddingY = STATE_H - g.screenH / scale;
+    if (const auto& screen = services().screen) {
+        scale = GameUtils::calcScaleFactor(std::round(screen->viewportW),
+                                           std::round(screen->viewportH), STATE_W, STATE_H);
+        paddingX = STATE_W - screen->screenW / scale;
+        paddingY = STATE_H - screen->screenH / scale;
     }
     vars.setVar(Enums::GAME_VAR_SCALE_FACTOR, scale);
     vars.setVar(Enums::GAME_VAR_TEXTURES_SCALE, scale == 1 ? 1.0 : 2.0);
@@ -190,9 +187,7 @@ void GameStateInit::start() {
     textFade->fadeTo(1).setFadeWithVisibility(true);
     platform::TweenRunner::main().add(textFade);
 
-    if (IMainBase* main = Main::instance(); main && main->sfxManager()) {
-        main->sfxManager()->playSound("witch_laugh_R2C");
-    }
+    if (SoundManager* sfx = services().sfxManager) sfx->playSound("witch_laugh_R2C");
     _bck_img->addEventListener(platform::event_type::kTouch,
                                platform::EventHandler(this, &GameStateInit::touchCb));
     _isStarted = true;
@@ -201,9 +196,7 @@ void GameStateInit::start() {
 void GameStateInit::touchCb(platform::Event& event) {
     auto* touch = dynamic_cast<platform::TouchEvent*>(&event);
     if (!touch || !touch->getTouch(_bck_img.get(), platform::TouchPhase::Ended)) return;
-    if (IMainBase* main = Main::instance(); main && main->sfxManager()) {
-        main->sfxManager()->playSound("_game_start");
-    }
+    if (SoundManager* sfx = services().sfxManager) sfx->playSound("_game_start");
     // The machine may dispose this screen inside setState: nothing of it is touched after.
     if (GameStateMachine* machine = _gameStateMachine) machine->setState<GameStateMenu>();
 }

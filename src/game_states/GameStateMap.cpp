@@ -27,6 +27,7 @@ void GameStateMap::init(GameStateMachine* gameStateMachine) {
     takeSoundManagers();
 
     _map = std::make_shared<GameMap>();
+    _map->setAssetManager(services().assetManager);
     addChild(_map);
     _map->init();
     _map->setY(MAP_Y);
@@ -38,6 +39,7 @@ void GameStateMap::init(GameStateMachine* gameStateMachine) {
     addChild(_touch_quad);
 
     _infoBar = std::make_shared<GameInfoBar>();
+    _infoBar->setAssetManager(services().assetManager);
     _infoBar->setY(layout.py / 2);
     addChild(_infoBar);
     _infoBar->init(INFOBAR_FONT_SCALE);

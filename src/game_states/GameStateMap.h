@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game_states/GameStateScreen.h"
+#include "game_states/game_state_map/IMapScreen.h"
 #include "platform/tween/TweenRunner.h"
 
 class DistortImage;
@@ -19,14 +20,12 @@ class RenderTexture;
 
 namespace game_states {
 
-class GameMap;
-
 // The map screen: the map view with its own message bar, a close and a hint button, over an
 // invisible quad that takes the touches for the map's mini states. It unfolds over the play
 // screen in four strips of one snapshot of the map, left to right, and folds away again, right
 // to left, over the play screen rebuilt beneath it. The first press of close makes both
 // buttons untouchable; later presses are ignored.
-class GameStateMap : public GameStateScreen {
+class GameStateMap : public GameStateScreen, public IMapScreen {
 public:
     static constexpr int BTN_CLOSE = 0;
     static constexpr int BTN_HINT = 1;
@@ -45,9 +44,9 @@ public:
     void btnClickCb(platform::Event& event) override;
 
     // The parts the mini states work on.
-    const std::shared_ptr<GameMap>& map() const { return _map; }
-    const std::shared_ptr<GameInfoBar>& infoBar() const { return _infoBar; }
-    const std::shared_ptr<platform::Quad>& touch_quad() const { return _touch_quad; }
+    const std::shared_ptr<GameMap>& map() const override { return _map; }
+    const std::shared_ptr<GameInfoBar>& infoBar() const override { return _infoBar; }
+    const std::shared_ptr<platform::Quad>& touch_quad() const override { return _touch_quad; }
 
     const std::shared_ptr<platform::Sprite>& mapFolds_sprt() const { return _mapFolds_sprt; }
     const std::shared_ptr<DistortImage>& strip(int i) const;

@@ -1,6 +1,5 @@
 #include "game_states/GameStatePlay.h"
 
-#include "Main.h"
 #include "common/Enums.h"
 #include "common/GameUtils.h"
 #include "core/GameEngine.h"
@@ -32,6 +31,8 @@ void GameStatePlay::init(GameStateMachine* gameStateMachine) {
 
     _gameEngine = GameEngine::instance();
     addChild(_gameEngine);
+    _gameEngine->offerServices(
+        {services().assetManager, services().sfxManager, nullptr, services().gameTimeMs});
     _gameEngine->init();
     _gameEngine->addEventListener(Enums::EVT_GAME_ENGINE,
                                   platform::EventHandler(this, &GameStatePlay::gameEngineCb));
@@ -80,9 +81,8 @@ std::optional<std::string> GameStatePlay::firstScene(const std::string& name) co
     return resolved;
 }
 
-std::string GameStatePlay::shippedFirstScene() {
-    IMainBase* main = Main::instance();
-    platform::AssetManager* assets = main ? main->assetManager() : nullptr;
+std::string GameStatePlay::shippedFirstScene() const {
+    platform::AssetManager* assets = services().assetManager;
     std::shared_ptr<pugi::xml_document> shipped = assets ? assets->getXml("gameState") : nullptr;
     if (!shipped) return {};
     pugi::xml_node scenes =

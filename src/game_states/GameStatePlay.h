@@ -50,7 +50,7 @@ private:
     // The resolved name of the scene called name when its file can be loaded, else none.
     std::optional<std::string> firstScene(const std::string& name) const;
     // The current scene of the shipped game-state tree: where a new game starts.
-    static std::string shippedFirstScene();
+    std::string shippedFirstScene() const;
     // A name cut to a length that fits a log line.
     static std::string shortened(const std::string& name);
     void firstSceneFailedCb(const std::string& sceneName_str);

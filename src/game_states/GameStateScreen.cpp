@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "Main.h"
 #include "common/Enums.h"
 #include "infra/data/GameVars.h"
 #include "infra/uiStar/UiButton.h"
@@ -22,9 +21,9 @@ GameStateScreen::Layout GameStateScreen::Layout::fromGameVars() {
             vars.getNumber(Enums::GAME_VAR_PADDING_Y)};
 }
 
-std::shared_ptr<platform::TextureAtlas> GameStateScreen::atlas(const char* name) {
-    IMainBase* main = Main::instance();
-    return main && main->assetManager() ? main->assetManager()->getTextureAtlas(name) : nullptr;
+std::shared_ptr<platform::TextureAtlas> GameStateScreen::atlas(const char* name) const {
+    platform::AssetManager* assets = services().assetManager;
+    return assets ? assets->getTextureAtlas(name) : nullptr;
 }
 
 void GameStateScreen::addBackground(const char* screenName, const char* atlasName) {
@@ -96,9 +95,8 @@ std::function<void()> GameStateScreen::reportMovedOut() {
 }
 
 void GameStateScreen::takeSoundManagers() {
-    IMainBase* main = Main::instance();
-    _sfxManager = main ? main->sfxManager() : nullptr;
-    _musicManager = main ? main->musicManager() : nullptr;
+    _sfxManager = services().sfxManager;
+    _musicManager = services().musicManager;
 }
 
 void GameStateScreen::dispose() {

@@ -63,7 +63,7 @@ protected:
     };
 
     // The application's atlas of that name; null without one.
-    static std::shared_ptr<platform::TextureAtlas> atlas(const char* name);
+    std::shared_ptr<platform::TextureAtlas> atlas(const char* name) const;
 
     // Puts the texture "bck" of the atlas over the whole stage. Without the atlas or the
     // texture there is no image, and "<screenName>: no texture "bck" in atlas "<atlasName>"" is

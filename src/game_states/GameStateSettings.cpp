@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "Main.h"
 #include "common/Enums.h"
 #include "common/GameUtils.h"
 #include "game_states/GameStateMenu.h"
@@ -57,13 +56,7 @@ int countDescendants(const pugi::xml_node& node) {
     return n;
 }
 
-platform::AssetManager* assets() {
-    IMainBase* main = Main::instance();
-    return main ? main->assetManager() : nullptr;
-}
-
-std::vector<std::string> configuredLanguages() {
-    platform::AssetManager* manager = assets();
+std::vector<std::string> configuredLanguages(const platform::AssetManager* manager) {
     auto config = manager ? manager->getObject("gameConfig") : nullptr;
     if (!config || !config->is_object()) return {};
     auto settings = config->find("settings");
@@ -108,7 +101,7 @@ platform::Point GameStateSettings::languageButtonPos(int index, int count, doubl
 void GameStateSettings::init(GameStateMachine* gameStateMachine) {
     GameStateBase::init(gameStateMachine);
     const int languageType = GameVars::instance().getInt(Enums::GAME_VAR_LANGUAGE_TYPE);
-    _languages_arr = configuredLanguages();
+    _languages_arr = configuredLanguages(services().assetManager);
 
     addBackground("GameStateSettings", "bck_settings");
     writeComponents(Layout::fromGameVars());
@@ -259,7 +252,7 @@ void GameStateSettings::setLanguageType(int languageType, bool isApply) {
         vars.setVar(Enums::GAME_VAR_LANGUAGE_TYPE, languageType);
         if (languageType >= 0 && languageType < static_cast<int>(_languages_arr.size())) {
             const std::string& code = _languages_arr[static_cast<std::size_t>(languageType)];
-            platform::AssetManager* manager = assets();
+            platform::AssetManager* manager = services().assetManager;
             if (auto table = manager ? manager->getXml(code) : nullptr) {
                 LocaleManager::instance().setLanguage(*table);
             } else {
@@ -282,7 +275,7 @@ void GameStateSettings::setResetLabel() {
 }
 
 void GameStateSettings::setSliderValues() {
-    platform::AssetManager* manager = assets();
+    platform::AssetManager* manager = services().assetManager;
     auto shipped = manager ? manager->getObject("gameVars") : nullptr;
     const GameVars& vars = GameVars::instance();
     if (UiSlider* sfx = slider("sfx_sldr")) {

@@ -4,8 +4,6 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "GameLogic.h"
-#include "Main.h"
 #include "common/Enums.h"
 #include "common/GameUtils.h"
 #include "game_states/GameStateSettings.h"
@@ -43,11 +41,9 @@ std::string valueText(const nlohmann::json& value) {
 }
 
 // The "ads" object of the configuration file; an empty object without one.
-nlohmann::json adsConfig() {
+nlohmann::json adsConfig(const platform::AssetManager* assets) {
     static const nlohmann::json none = nlohmann::json::object();
-    IMainBase* main = Main::instance();
-    auto config =
-        main && main->assetManager() ? main->assetManager()->getObject("gameConfig") : nullptr;
+    auto config = assets ? assets->getObject("gameConfig") : nullptr;
     if (!config || !config->is_object()) return none;
     auto it = config->find("ads");
     return it != config->end() && it->is_object() ? *it : none;
@@ -222,7 +218,7 @@ void GameStateSettingsAdmin::setAdsType(int adsType, bool isSetUp) {
     if (!isSetUp) return;
     // A provider set up before ignores the second set-up and only loads again.
     if (IAds* ads = InterfaceFactory::instance().getAds(adsType)) {
-        ads->init(adsConfig());
+        ads->init(adsConfig(services().assetManager));
         ads->loadInterstitial();
     }
 }
@@ -230,8 +226,7 @@ void GameStateSettingsAdmin::setAdsType(int adsType, bool isSetUp) {
 void GameStateSettingsAdmin::printInfo() {
     if (!_info_txt) return;
     IGameData& gameData = InterfaceFactory::instance().getGameData();
-    IMainBase* main = Main::instance();
-    const double timeMs = main && main->gameLogic() ? main->gameLogic()->gameTimeMs() : 0;
+    const double timeMs = services().gameTimeMs ? services().gameTimeMs() : 0;
     const nlohmann::json& vars = gameData.gameVars_obj();
     static const nlohmann::json none;
     const auto half = [&vars](const char* name) -> const nlohmann::json& {

@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "Main.h"
 #include "common/Enums.h"
 #include "common/GameUtils.h"
 #include "game_states/ConfigJson.h"
@@ -93,17 +92,15 @@ double SaveRestore::readVolume(const GameVars& gameVars, const char* key,
     return std::clamp(volume, 0.0, MAX_VOLUME);
 }
 
-void SaveRestore::applyVolumes(const platform::AssetManager& assetManager) {
-    IMainBase* main = Main::instance();
-    if (!main) return;
+void SaveRestore::applyVolumes(const platform::AssetManager& assetManager, SoundManager* sfxManager,
+                               SoundManager* musicManager) {
     auto shipped = assetManager.getObject("gameVars");
     const GameVars& vars = GameVars::instance();
-    if (main->sfxManager()) {
-        main->sfxManager()->setMasterVolume(
-            readVolume(vars, Enums::GAME_VAR_SFX_VOLUME, shipped.get()));
+    if (sfxManager) {
+        sfxManager->setMasterVolume(readVolume(vars, Enums::GAME_VAR_SFX_VOLUME, shipped.get()));
     }
-    if (main->musicManager()) {
-        main->musicManager()->setMasterVolume(
+    if (musicManager) {
+        musicManager->setMasterVolume(
             readVolume(vars, Enums::GAME_VAR_MUSIC_VOLUME, shipped.get()));
     }
 }

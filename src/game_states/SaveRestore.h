@@ -7,6 +7,7 @@
 #include "core/RemoteConfig.h"
 
 class GameVars;
+class SoundManager;
 
 namespace platform {
 class AssetManager;
@@ -34,8 +35,10 @@ public:
     // A saved volume: a number is clamped to 0..2, anything else takes the shipped default.
     static double readVolume(const GameVars& gameVars, const char* key,
                              const nlohmann::json* shippedVars);
-    // Sets the master volumes of the two sound managers from the game variables.
-    static void applyVolumes(const platform::AssetManager& assetManager);
+    // Sets the master volumes of the two sound managers (either may be null) from the game
+    // variables.
+    static void applyVolumes(const platform::AssetManager& assetManager, SoundManager* sfxManager,
+                             SoundManager* musicManager);
 
     // The code of the language index in a "languages" text; an index outside it picks 0.
     static int languageIndex(double languageType, int numLanguages);

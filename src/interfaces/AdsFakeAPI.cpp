@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "Main.h"
 #include "interfaces/AdsFakeAPIErrorEvent.h"
 #include "interfaces/AdsFakeAPIEvent.h"
+#include "interfaces/InterfaceFactory.h"
 #include "platform/display/NativeObject.h"
 #include "platform/display/NativeOverlay.h"
 #include "platform/display/NativeTextBox.h"
@@ -35,9 +35,9 @@ std::string AdsFakeAPI::adTimeText(int secondsLeft) {
 void AdsFakeAPI::init(const nlohmann::json& ads_obj) {
     (void)ads_obj;
     platform::logLine("INIT AdsFakeAPI");
-    if (IMainBase* main = Main::instance()) {
-        _screenW = main->screenW();
-        _screenH = main->screenH();
+    if (const auto& screen = InterfaceFactory::instance().screenSize()) {
+        _screenW = screen->screenW;
+        _screenH = screen->screenH;
     }
     dispose();  // a second set-up starts from a new panel and new timers
     // On a screen too small for the margins the sizes stop at 0 instead of going negative.

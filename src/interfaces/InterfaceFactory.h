@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/runtime/Singleton.h"
 
 class IAds;
@@ -33,7 +35,19 @@ public:
     IAds* getAds(int adsType = ADS_TYPE_NONE);
     void dispose() {}
 
+    // The full screen in pixels, the long side first: what the test network's panel covers.
+    struct ScreenSize {
+        double screenW = 0;
+        double screenH = 0;
+    };
+    // Set by the application while it runs; none before and after.
+    void setScreenSize(std::optional<ScreenSize> size) { screenSize_ = size; }
+    const std::optional<ScreenSize>& screenSize() const { return screenSize_; }
+
     // The bit of the adapter that serves adsType (64 is served by the 4 adapter), or
     // ADS_TYPE_NONE when no adapter does.
     static int adapterTypeFor(int adsType);
+
+private:
+    std::optional<ScreenSize> screenSize_;
 };

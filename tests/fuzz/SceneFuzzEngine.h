@@ -80,7 +80,7 @@ public:
             sfx.addSound("pickup", platform::Sound::fromBytes("RIFF pickup", device));
             auto host = std::make_unique<test_support::TestHost>(clock);
             std::shared_ptr<GameEngine> engine = GameEngine::instance();
-            engine->setServices({&assets, &sfx, &data});
+            engine->setServices({&assets, &sfx, &data, {}});
             engine->init();
             host->stage().addChild(engine);
             engine->loadScene("village/square", "", {});

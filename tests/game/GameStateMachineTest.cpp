@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "common/GameUtils.h"
+#include "infra/managers/SoundManager.h"
 #include "infra/statesStar/GameStateMachine.h"
+#include "platform/assets/AssetManager.h"
 
 namespace {
 
@@ -213,6 +215,31 @@ TEST_F(GameStateMachineTest, DisposeDisposesMiniCurrentAndOutgoing) {
     EXPECT_EQ(journal[1], "B dispose");
     EXPECT_EQ(journal[2], "A dispose");
     EXPECT_EQ(machine->state(), nullptr);
+}
+
+TEST_F(GameStateMachineTest, ScreensAndMiniStatesAreHandedTheMachinesServicesUntilDisposed) {
+    platform::AssetManager assetManager(2);
+    SoundManager musicManager;
+    SoundManager sfxManager;
+    platform::AssetManager* assets = &assetManager;
+    SoundManager* music = &musicManager;
+    SoundManager* sfx = &sfxManager;
+    ScreenServices services{assets, music, sfx, [] { return 1234.0; }, std::nullopt};
+    machine->setServices(services);
+    machine->setState<ScreenA>();
+    auto mini = machine->setMiniState<TestMini>();
+    auto screen = std::static_pointer_cast<GameStateBase>(layer->children().front());
+    for (const ScreenServices* handed : {&screen->services(), &mini->services()}) {
+        EXPECT_EQ(handed->assetManager, assets);
+        EXPECT_EQ(handed->musicManager, music);
+        EXPECT_EQ(handed->sfxManager, sfx);
+        ASSERT_TRUE(handed->gameTimeMs);
+        EXPECT_EQ(handed->gameTimeMs(), 1234.0);
+    }
+    machine->dispose();
+    EXPECT_EQ(screen->services().assetManager, nullptr);
+    EXPECT_EQ(screen->services().sfxManager, nullptr);
+    EXPECT_FALSE(screen->services().gameTimeMs);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <regex>
 
-#include "Main.h"
 #include "game_states/game_state_map/GameMapMarker.h"
 #include "game_states/game_state_map/GameMapScene.h"
 #include "interfaces/IGameData.h"
@@ -40,8 +39,7 @@ std::string GameMap::displayName(std::string sceneName_str) {
 }
 
 void GameMap::loadAssets() {
-    IMainBase* main = Main::instance();
-    platform::AssetManager* assets = main ? main->assetManager() : nullptr;
+    platform::AssetManager* assets = _assetManager;
     if (!assets) return;
     if (!_assets.tile) _assets.tile = assets->getTexture("map_tile");
     if (!_assets.map) _assets.map = assets->getTextureAtlas("map");

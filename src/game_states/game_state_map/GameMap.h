@@ -7,6 +7,7 @@
 #include "platform/display/DisplayObjectContainer.h"
 
 namespace platform {
+class AssetManager;
 class Image;
 class Texture;
 class TextureAtlas;
@@ -38,6 +39,8 @@ public:
 
     // The application's textures unless the test gives its own. Call before init.
     void setAssets(Assets assets) { _assets = std::move(assets); }
+    // Where the textures not given come from; not owned. Call before init.
+    void setAssetManager(platform::AssetManager* assetManager) { _assetManager = assetManager; }
 
     // Builds the background, the thumbnails of the first "scenes" node of gameState (the live
     // tree of the save service when none is given) and the marker. A visited-flagged scene node
@@ -79,6 +82,7 @@ private:
     void place();
 
     Assets _assets;
+    platform::AssetManager* _assetManager = nullptr;
     int _numTiles = static_cast<int>(VIEW_SIZE / TILE_SIZE);
     platform::Point _pos_pt;
     platform::Point _markerPos_pt;

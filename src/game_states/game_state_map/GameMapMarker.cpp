@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "Main.h"
-#include "platform/assets/AssetManager.h"
 #include "platform/display/Image.h"
 #include "platform/display/TextureAtlas.h"
 #include "platform/tween/Tween.h"
@@ -29,10 +27,6 @@ void fade(const std::shared_ptr<platform::DisplayObject>& target, double alpha, 
 GameMapMarker::GameMapMarker(std::shared_ptr<platform::TextureAtlas> ui) : _ui(std::move(ui)) {}
 
 void GameMapMarker::init() {
-    if (!_ui) {
-        IMainBase* main = Main::instance();
-        _ui = main && main->assetManager() ? main->assetManager()->getTextureAtlas("ui") : nullptr;
-    }
     setPivotX(PART_SIZE);
     setPivotY(PART_SIZE);
     for (int i = 0; i < NUM_PARTS; ++i) {

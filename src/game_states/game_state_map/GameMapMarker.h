@@ -22,8 +22,8 @@ public:
     static constexpr int PART_FADE_FR = 4;
     static constexpr int FADE_OUT_FR = 60;
 
-    // The parts' textures "marker_0" to "marker_3" come from the atlas (the application's "ui"
-    // when none is given); a missing texture leaves its part out.
+    // The parts' textures "marker_0" to "marker_3" come from the atlas (the map gives the
+    // application's "ui"); a missing texture leaves its part out.
     explicit GameMapMarker(std::shared_ptr<platform::TextureAtlas> ui = nullptr);
 
     // Builds the four parts, hidden at alpha 0.

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-#include "Main.h"
 #include "core/GameInfoBar.h"
-#include "game_states/GameStateMap.h"
 #include "game_states/game_state_map/GameMap.h"
 #include "game_states/game_state_map/GameMapScene.h"
+#include "game_states/game_state_map/IMapScreen.h"
 #include "infra/managers/SoundManager.h"
+#include "infra/statesStar/GameStateBase.h"
+#include "infra/statesStar/ScreenServices.h"
 #include "platform/display/Quad.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/runtime/Timer.h"
@@ -19,10 +20,9 @@ namespace game_states {
 void GameMiniStateMapBase::init(GameStateMachine* gameStateMachine,
                                 GameStateBase* gameStateParent) {
     GameMiniStateBase::init(gameStateMachine, gameStateParent);
-    _mapScreen = dynamic_cast<GameStateMap*>(gameStateParent);
+    _mapScreen = dynamic_cast<IMapScreen*>(gameStateParent);
     if (!_mapScreen) return;
-    IMainBase* main = Main::instance();
-    _sfxManager = main ? main->sfxManager() : nullptr;
+    _sfxManager = services().sfxManager;
     _map = _mapScreen->map();
     _infoBar = _mapScreen->infoBar();
     _touch_quad = _mapScreen->touch_quad();
@@ -31,8 +31,9 @@ void GameMiniStateMapBase::init(GameStateMachine* gameStateMachine,
     _doubleTap_timer->addEventListener(
         platform::event_type::kTimerComplete,
         platform::EventHandler(this, &GameMiniStateMapBase::doubleTapTimerCb));
-    _mapScreen->addEventListener(platform::event_type::kEnterFrame,
-                                 platform::EventHandler(this, &GameMiniStateMapBase::enterFrameCb));
+    gameStateParent->addEventListener(
+        platform::event_type::kEnterFrame,
+        platform::EventHandler(this, &GameMiniStateMapBase::enterFrameCb));
     if (_touch_quad) {
         _touch_quad->addEventListener(platform::event_type::kTouch,
                                       platform::EventHandler(this, &GameMiniStateMapBase::touchCb));
@@ -41,7 +42,7 @@ void GameMiniStateMapBase::init(GameStateMachine* gameStateMachine,
 
 void GameMiniStateMapBase::dispose() {
     if (_mapScreen) {
-        _mapScreen->removeEventListener(
+        _gameStateParent->removeEventListener(
             platform::event_type::kEnterFrame,
             platform::EventHandler(this, &GameMiniStateMapBase::enterFrameCb));
     }

@@ -19,7 +19,7 @@ namespace game_states {
 
 class GameMap;
 class GameMapScene;
-class GameStateMap;
+class IMapScreen;
 
 // What the map's mini states share: the touches on the map screen's touch quad turned into
 // drags, single taps (250 ms after they end, unless another touch ends first) and double taps;
@@ -61,7 +61,7 @@ protected:
     virtual void doubleTap() {}
     virtual void drag() {}
 
-    GameStateMap* mapScreen() const { return _mapScreen; }
+    IMapScreen* mapScreen() const { return _mapScreen; }
 
     SoundManager* _sfxManager = nullptr;
     std::shared_ptr<GameMap> _map;
@@ -79,7 +79,7 @@ private:
     void touchCb(platform::Event& event);
     void doubleTapTimerCb(platform::Event& event);
 
-    GameStateMap* _mapScreen = nullptr;
+    IMapScreen* _mapScreen = nullptr;
 };
 
 }  // namespace game_states

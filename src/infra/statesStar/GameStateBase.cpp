@@ -3,6 +3,11 @@
 #include "common/GameUtils.h"
 #include "infra/statesStar/GameStateMachine.h"
 
+const ScreenServices& GameStateBase::services() const {
+    static const ScreenServices none;
+    return _gameStateMachine ? _gameStateMachine->services() : none;
+}
+
 void GameStateBase::dispose() {
     platform::Sprite::dispose();
     _gameStateMachine = nullptr;

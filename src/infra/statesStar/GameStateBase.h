@@ -7,6 +7,7 @@
 #include "platform/display/DisplayObjectContainer.h"
 
 class GameStateMachine;
+struct ScreenServices;
 
 // The base of every screen: a sprite with the hooks the machine and the root object call. A
 // screen's init calls the base first, builds itself and dispatches "complete" when it may be
@@ -15,6 +16,8 @@ class GameStateMachine;
 class GameStateBase : public platform::Sprite, public IState {
 public:
     GameStateMachine* gameStateMachine() const { return _gameStateMachine; }
+    // The application's services from the machine; none once the screen is disposed.
+    const ScreenServices& services() const;
 
     // The framework's dispose of the sprite, then the machine is forgotten.
     void dispose() override;

@@ -5,11 +5,13 @@
 
 #include "infra/statesStar/GameMiniStateBase.h"
 #include "infra/statesStar/GameStateBase.h"
+#include "infra/statesStar/ScreenServices.h"
 
 // Switches the full screens: builds the next one, waits for its "complete", then lets the
 // outgoing screen move out and the new one move in, and disposes the outgoing screen at the
 // first report that a move has ended. Runs at most one mini state beside the current screen.
-// Owns its screens and mini state; the layer is not owned.
+// Owns its screens and mini state; the layer is not owned. Hands its screens and mini states
+// the application's services.
 class GameStateMachine {
 public:
     // stageW/stageH and stateW/stateH (0: the stage size) are the size of the screens' area
@@ -19,6 +21,10 @@ public:
     ~GameStateMachine();
     GameStateMachine(const GameStateMachine&) = delete;
     GameStateMachine& operator=(const GameStateMachine&) = delete;
+
+    // The services its screens play with; kept until the machine goes.
+    void setServices(ScreenServices services) { services_ = std::move(services); }
+    const ScreenServices& services() const { return services_; }
 
     GameStateBase* state() const { return state_.get(); }
     GameMiniStateBase* miniState() const { return miniState_.get(); }
@@ -66,5 +72,6 @@ private:
     std::shared_ptr<GameStateBase> state_;
     std::shared_ptr<GameStateBase> outgoing_;
     std::shared_ptr<GameMiniStateBase> miniState_;
+    ScreenServices services_;
     bool onTop_ = true;
 };

@@ -135,7 +135,7 @@ protected:
         sfx.addSound("chimes", platform::Sound::fromBytes("RIFF chimes", device));
 
         engine = GameEngine::instance();
-        engine->setServices({&assets, &sfx, &data});
+        engine->setServices({&assets, &sfx, &data, {}});
         engine->init();
         host->stage().addChild(engine);
         loadAndShow("test/room");

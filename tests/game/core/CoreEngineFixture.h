@@ -65,7 +65,7 @@ protected:
             atlas->addRegion("empty", {128, 0, 8, 8});
             assets_->addTextureAtlas("ui", atlas);
         }
-        engine().setServices({assets_.get(), nullptr, &data});
+        engine().setServices({assets_.get(), nullptr, &data, {}});
         engine().init();
         if (!engine().parent()) host->stage().addChild(GameEngine::instance());
         engine().addEventListener(Enums::EVT_GAME_ENGINE,

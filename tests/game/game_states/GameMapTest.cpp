@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Main.h"
 #include "game_states/game_state_map/GameMap.h"
 #include "game_states/game_state_map/GameMapMarker.h"
 #include "game_states/game_state_map/GameMapScene.h"
@@ -30,6 +31,7 @@ protected:
     std::shared_ptr<GameMap> build(const char* scenesXml) {
         doc.load_string(scenesXml);
         auto map = std::make_shared<GameMap>();
+        map->setAssetManager(Main::instance()->assetManager());
         harness->stage().addChild(map);
         map->init(doc);
         return map;
