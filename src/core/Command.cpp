@@ -2,6 +2,7 @@
 
 #include "common/GameUtils.h"
 #include "core/Commands.h"
+#include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/NumberText.h"
 
 namespace nt = platform::number_text;
@@ -47,6 +48,11 @@ void Command::tick(std::uint32_t) {
 
 void Command::execute() {
     if (command_fnc_) command_fnc_(*this);
+}
+
+void Command::executeGuardedAndDispose() {
+    platform::ErrorHub::instance().guard("command " + commandName_str_, [this] { execute(); });
+    dispose();
 }
 
 void Command::dispose() {

@@ -41,6 +41,9 @@ public:
     // Runs the operation with this command; a command without one does nothing.
     void execute();
     void dispose();
+    // Executes under the error hub's guard (an error is reported as "command <name>" and stops
+    // there), then disposes: what every list does with a command that has come due.
+    void executeGuardedAndDispose();
 
     std::shared_ptr<IReceiver> receiver() const { return receiver_.lock(); }
     std::shared_ptr<GameEntity> invoker() const { return invoker_.lock(); }

@@ -3,16 +3,6 @@
 #include <utility>
 
 #include "core/Command.h"
-#include "platform/runtime/ErrorHub.h"
-
-namespace {
-
-void runGuarded(Command& command) {
-    platform::ErrorHub::instance().guard("command " + command.commandName_str(),
-                                         [&] { command.execute(); });
-}
-
-}  // namespace
 
 CommandQueue::~CommandQueue() = default;
 
@@ -38,8 +28,7 @@ void CommandQueue::runDue(std::uint32_t frame) {
         std::unique_ptr<Command> due = std::move(commands_[i]);
         commands_.erase(commands_.begin() + static_cast<std::ptrdiff_t>(i));
         ++executed;
-        runGuarded(*due);
-        due->dispose();
+        due->executeGuardedAndDispose();
     }
 }
 

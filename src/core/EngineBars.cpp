@@ -31,8 +31,8 @@ void EngineBars::resetInventory(const std::shared_ptr<platform::Texture>& empty_
                                 double paddingY) {
     std::shared_ptr<pugi::xml_document> inventory_xml;
     if (assets) inventory_xml = assets->getXml("_inventory");
-    pugi::xml_node inventoryState = sceneStates_xml.find_child_by_attribute(
-        "scene", "name", GameStateWriter::INVENTORY_SCENE_NAME);
+    pugi::xml_node inventoryState =
+        GameStateWriter::findScene(sceneStates_xml, GameStateWriter::INVENTORY_SCENE_NAME);
     static const pugi::xml_document emptyDocument;
     _inventory->reset(empty_txtr, GameStateWriter::INVENTORY_SCENE_NAME,
                       inventory_xml ? static_cast<pugi::xml_node>(*inventory_xml)

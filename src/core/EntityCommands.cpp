@@ -5,16 +5,13 @@
 #include <utility>
 
 #include "core/Command.h"
-#include "platform/runtime/ErrorHub.h"
 
 EntityCommands::~EntityCommands() = default;
 
 void EntityCommands::add(std::unique_ptr<Command> command) {
     if (!command) return;
     if (command->delayFrames() <= 0) {
-        platform::ErrorHub::instance().guard("command " + command->commandName_str(),
-                                             [&] { command->execute(); });
-        command->dispose();
+        command->executeGuardedAndDispose();
         return;
     }
     commands_.push_back(std::move(command));
@@ -28,11 +25,7 @@ void EntityCommands::tick(std::uint32_t frame) {
         if (command->delayFrames() <= 0) due.push_back(std::move(command));
     }
     std::erase(commands_, nullptr);
-    for (auto& command : due) {
-        platform::ErrorHub::instance().guard("command " + command->commandName_str(),
-                                             [&] { command->execute(); });
-        command->dispose();
-    }
+    for (auto& command : due) command->executeGuardedAndDispose();
 }
 
 void EntityCommands::purge() {
@@ -44,11 +37,13 @@ void EntityCommands::purge() {
     while (!commands.empty()) {
         std::unique_ptr<Command> command = std::move(commands.back());
         commands.pop_back();
+        // Only the state changes are played out; the rest is dropped.
         const std::string& name = command->commandName_str();
         if (name == "setState" || name == "updateState") {
-            platform::ErrorHub::instance().guard("command " + name, [&] { command->execute(); });
+            command->executeGuardedAndDispose();
+        } else {
+            command->dispose();
         }
-        command->dispose();
     }
 }
 

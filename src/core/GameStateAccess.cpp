@@ -5,7 +5,6 @@
 
 #include "core/Command.h"
 #include "interfaces/IGameData.h"
-#include "platform/runtime/ErrorHub.h"
 
 GameStateAccess::~GameStateAccess() = default;
 
@@ -27,9 +26,7 @@ void GameStateAccess::close() {
 }
 
 void GameStateAccess::selectSceneState(const std::string& sceneName_str) {
-    _sceneState_xml = sceneName_str.empty() ? pugi::xml_node()
-                                            : _sceneStates_xml.find_child_by_attribute(
-                                                  "scene", "name", sceneName_str.c_str());
+    _sceneState_xml = GameStateWriter::findScene(_sceneStates_xml, sceneName_str);
 }
 
 void GameStateAccess::writeCurrentScene(const std::string& sceneName_str) {
@@ -117,9 +114,7 @@ int GameStateAccess::commitStateUpdates() {
     while (!writes.empty()) {
         std::unique_ptr<Command> write = std::move(writes.back());
         writes.pop_back();
-        platform::ErrorHub::instance().guard("command " + write->commandName_str(),
-                                             [&] { write->execute(); });
-        write->dispose();
+        write->executeGuardedAndDispose();
     }
     _stateCommandIndex = 0;
     return n;
