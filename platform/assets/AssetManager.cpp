@@ -242,17 +242,10 @@ void AssetManager::addTextureAtlas(const std::string& name, std::shared_ptr<Text
     replace(core_->store.atlases, name, std::move(atlas));
 }
 
-void AssetManager::addSound(const std::string& name, std::shared_ptr<Sound> sound) {
-    replace(core_->store.sounds, name, std::move(sound));
-}
-
 void AssetManager::removeXml(std::string_view name) {
     erase(core_->store.xml, name);
 }
 void AssetManager::removeTextureAtlas(std::string_view name) {
     erase(core_->store.atlases, name);
-}
-void AssetManager::removeSound(std::string_view name) {
-    erase(core_->store.sounds, name);
 }
 }  // namespace platform

@@ -89,11 +89,9 @@ public:
     void addXml(const std::string& name, std::shared_ptr<pugi::xml_document> doc);
     void addObject(const std::string& name, std::shared_ptr<nlohmann::json> value);
     void addTextureAtlas(const std::string& name, std::shared_ptr<TextureAtlas> atlas);
-    void addSound(const std::string& name, std::shared_ptr<Sound> sound);
 
     void removeXml(std::string_view name);
     void removeTextureAtlas(std::string_view name);
-    void removeSound(std::string_view name);
 
 private:
     struct Core;

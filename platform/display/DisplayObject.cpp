@@ -80,12 +80,6 @@ Stage* DisplayObject::stage() const {
     return dynamic_cast<Stage*>(const_cast<DisplayObject*>(o));
 }
 
-DisplayObject* DisplayObject::root() {
-    DisplayObject* o = this;
-    while (o->parent_) o = o->parent_;
-    return o;
-}
-
 void DisplayObject::removeFromParent(bool dispose) {
     if (parent_) {
         parent_->removeChild(this, dispose);

@@ -70,7 +70,6 @@ public:
     DisplayObjectContainer* parent() const { return parent_; }
     // The stage this object is on, or null.
     Stage* stage() const;
-    DisplayObject* root();
     void removeFromParent(bool dispose = false);
 
     // This object's transform into its parent's space.

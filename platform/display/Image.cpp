@@ -44,10 +44,6 @@ void Image::setTexture(std::shared_ptr<Texture> texture) {
     texture_ = std::move(texture);
 }
 
-void Image::readjustSize() {
-    if (texture_) setLocalRect({0, 0, texture_->width(), texture_->height()});
-}
-
 Point Image::texCoords(int corner) const {
     if (corner < 0 || corner > 3) return {};
     return texCoords_[static_cast<std::size_t>(corner)];

@@ -19,10 +19,8 @@ public:
     explicit Image(std::shared_ptr<Texture> texture);
 
     const std::shared_ptr<Texture>& texture() const { return texture_; }
-    // Keeps the current size and texture coordinates; readjustSize() resizes to the texture.
+    // Keeps the current size and texture coordinates.
     void setTexture(std::shared_ptr<Texture> texture);
-    // Resizes the quad to the texture's size in stage units.
-    void readjustSize();
 
     Point texCoords(int corner) const;
     void setTexCoords(int corner, Point uv);

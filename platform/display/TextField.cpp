@@ -290,10 +290,6 @@ void TextField::registerBitmapFont(const std::string& name, std::shared_ptr<Bitm
     BitmapFontRegistry::add(name, std::move(font));
 }
 
-std::shared_ptr<BitmapFont> TextField::getBitmapFont(const std::string& name) {
-    return BitmapFontRegistry::get(name);
-}
-
 const PropertyClass& TextField::classProperties() {
     static const PropertyClass props = [] {
         using T = TextField;

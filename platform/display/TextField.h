@@ -70,7 +70,6 @@ public:
 
     // The registry of bitmap fonts (BitmapFontRegistry), under the names text fields use.
     static void registerBitmapFont(const std::string& name, std::shared_ptr<BitmapFont> font);
-    static std::shared_ptr<BitmapFont> getBitmapFont(const std::string& name);
 
 private:
     struct SystemText {

@@ -14,7 +14,6 @@ namespace {
 
 RenderBackend* currentBackend = nullptr;
 // Roots are made on loading threads too.
-std::atomic<std::size_t> heldBytes{0};
 std::atomic<std::size_t> gpuBytes{0};
 
 // Uploaded roots with a source, which endFrame() may release. Roots are listed on the main
@@ -38,21 +37,14 @@ TextureRoot::TextureRoot(int pixelWidth, int pixelHeight, std::vector<std::uint8
       pixelHeight_(std::max(pixelHeight, 0)),
       pixels_(std::move(pixels)),
       repeat_(repeat),
-      renderTarget_(renderTarget) {
-    heldBytes += pixels_.capacity();
-}
+      renderTarget_(renderTarget) {}
 
 TextureRoot::~TextureRoot() {
     if (idleTracked_) {
         std::lock_guard<std::mutex> lock(idleMutex);
         idleCandidates.erase(this);
     }
-    heldBytes -= pixels_.capacity();
     releaseGpu();
-}
-
-std::size_t TextureRoot::heldPixelBytes() {
-    return heldBytes;
 }
 
 std::size_t TextureRoot::uploadedBytes() {
@@ -95,7 +87,6 @@ void TextureRoot::setSource(PixelSource source) {
 }
 
 void TextureRoot::dropUploaded() {
-    heldBytes -= pixels_.capacity();
     std::vector<std::uint8_t>().swap(pixels_);
 }
 

@@ -51,8 +51,7 @@ public:
     std::uint64_t contentVersion() const { return contentVersion_; }
     void contentChanged() { ++contentVersion_; }
 
-    // Bytes of pixels held in memory by all roots, and bytes of their textures on the GPU.
-    static std::size_t heldPixelBytes();
+    // Bytes of the roots' textures on the GPU.
     static std::size_t uploadedBytes();
 
     // Ends a display frame: a root with a source whose GPU texture was not asked for in the

@@ -68,11 +68,6 @@ void TextureAtlas::addRegion(const std::string& name, Rect pixelRegion, std::opt
     cache_.erase(name);
 }
 
-void TextureAtlas::removeRegion(const std::string& name) {
-    regions_.erase(name);
-    cache_.erase(name);
-}
-
 std::shared_ptr<Texture> TextureAtlas::getTexture(std::string_view name) const {
     auto cached = cache_.find(name);
     if (cached != cache_.end()) return cached->second;
@@ -107,18 +102,6 @@ std::vector<std::string> TextureAtlas::getNames(std::string_view prefix) const {
         out.push_back(it->first);
     }
     return out;
-}
-
-std::optional<Rect> TextureAtlas::getRegion(std::string_view name) const {
-    auto it = regions_.find(name);
-    if (it == regions_.end()) return std::nullopt;
-    return it->second.pixels;
-}
-
-std::optional<Rect> TextureAtlas::getFrame(std::string_view name) const {
-    auto it = regions_.find(name);
-    if (it == regions_.end()) return std::nullopt;
-    return it->second.frame;
 }
 
 }  // namespace platform

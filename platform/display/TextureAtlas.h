@@ -32,15 +32,12 @@ public:
     // Adds or replaces a region, in pixels of the atlas picture.
     void addRegion(const std::string& name, Rect pixelRegion,
                    std::optional<Rect> frame = std::nullopt, bool rotated = false);
-    void removeRegion(const std::string& name);
 
     // Null when there is no region of that name.
     std::shared_ptr<Texture> getTexture(std::string_view name) const;
     // Regions whose name starts with prefix, sorted by name.
     std::vector<std::shared_ptr<Texture>> getTextures(std::string_view prefix = "") const;
     std::vector<std::string> getNames(std::string_view prefix = "") const;
-    std::optional<Rect> getRegion(std::string_view name) const;
-    std::optional<Rect> getFrame(std::string_view name) const;
 
     const std::shared_ptr<Texture>& texture() const { return texture_; }
 

@@ -30,10 +30,6 @@ Touch::Touch(int id, TouchPhase phase, Point global, Point previousGlobal, int t
       timestampMs_(timestampMs),
       target_(target) {}
 
-DisplayObject* Touch::target() const {
-    return target_.lock().get();
-}
-
 Point Touch::getLocation(const DisplayObject* space) const {
     return space ? space->globalToLocal(global_) : global_;
 }

@@ -28,7 +28,6 @@ public:
     double globalY() const { return global_.y; }
     int tapCount() const { return tapCount_; }
     double timestampMs() const { return timestampMs_; }
-    DisplayObject* target() const;
 
     // The position in the space of the given object (null: stage).
     Point getLocation(const DisplayObject* space) const;

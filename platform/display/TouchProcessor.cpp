@@ -26,13 +26,6 @@ void TouchProcessor::advance() {
     delivering_.clear();
 }
 
-void TouchProcessor::cancelAll() {
-    queue_.clear();
-    down_ = false;
-    downTarget_.reset();
-    cancelled_ = false;
-}
-
 std::shared_ptr<DisplayObject> TouchProcessor::hitAt(Point position) {
     Matrix m = stage_.transformationMatrix();
     if (!m.isFinite()) return nullptr;

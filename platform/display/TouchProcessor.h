@@ -29,8 +29,6 @@ public:
     // Began, Moved, Ended or Hover; Stationary is ignored.
     void enqueue(TouchPhase phase, double x, double y);
     void advance();
-    // Drops queued input and the touch in progress (no events).
-    void cancelAll();
     bool hasPending() const { return !queue_.empty(); }
 
 private:

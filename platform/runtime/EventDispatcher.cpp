@@ -64,13 +64,6 @@ bool EventDispatcher::hasEventListener(const std::string& type) const {
     return it != listeners_.end() && !it->second.empty();
 }
 
-bool EventDispatcher::hasEventListener(const std::string& type, const EventHandler& handler) const {
-    auto it = listeners_.find(type);
-    if (it == listeners_.end()) return false;
-    return std::any_of(it->second.begin(), it->second.end(),
-                       [&](const auto& l) { return l->handler == handler; });
-}
-
 void EventDispatcher::invokeListeners(Event& event) {
     auto it = listeners_.find(event.type());
     if (it == listeners_.end()) return;

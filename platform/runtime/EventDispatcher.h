@@ -63,7 +63,6 @@ public:
     // Removes every listener of the type, or of every type when type is empty.
     void removeEventListeners(const std::string& type = "");
     bool hasEventListener(const std::string& type) const;
-    bool hasEventListener(const std::string& type, const EventHandler& handler) const;
 
     void dispatchEvent(Event& event);
     void dispatchEventWith(const std::string& type, bool bubbles = false, std::any data = {});

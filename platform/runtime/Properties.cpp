@@ -65,13 +65,6 @@ bool PropertyRecord::hasProperty(std::string_view name) const {
     return values_.contains(name);
 }
 
-bool PropertyRecord::erase(std::string_view name) {
-    auto it = values_.find(name);
-    if (it == values_.end()) return false;
-    values_.erase(it);
-    return true;
-}
-
 double PropertyRecord::number(std::string_view name, double fallback) const {
     auto it = values_.find(name);
     if (it == values_.end()) return fallback;

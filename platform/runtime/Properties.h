@@ -133,7 +133,6 @@ public:
 
     // Adds or replaces a key (setProperty only replaces keys that exist).
     void put(std::string name, PropertyValue value) { values_[std::move(name)] = std::move(value); }
-    bool erase(std::string_view name);
     const std::map<std::string, PropertyValue, std::less<>>& values() const { return values_; }
 
     // Typed reads; a missing key or another kind gives the fallback.

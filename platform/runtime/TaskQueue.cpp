@@ -64,11 +64,6 @@ bool TaskQueue::empty() const {
     return entries_.empty();
 }
 
-std::size_t TaskQueue::size() const {
-    std::lock_guard lock(mutex_);
-    return entries_.size();
-}
-
 double TaskQueue::nextDueMs() const {
     std::lock_guard lock(mutex_);
     double best = -1;

@@ -35,7 +35,6 @@ public:
     int runDue(double nowMs);
 
     bool empty() const;
-    std::size_t size() const;
     // The earliest due time of a queued task, or a negative number when there is none.
     double nextDueMs() const;
 

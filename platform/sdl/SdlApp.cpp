@@ -150,10 +150,6 @@ const std::shared_ptr<Stage>& SdlApp::stagePtr() const {
     return frame_->stagePtr();
 }
 
-TouchProcessor& SdlApp::touches() {
-    return frame_->touches();
-}
-
 StageRenderer& SdlApp::renderer() {
     return frame_->renderer();
 }

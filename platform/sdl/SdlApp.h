@@ -77,7 +77,6 @@ public:
 
     Stage& stage();
     const std::shared_ptr<Stage>& stagePtr() const;
-    TouchProcessor& touches();
     DisplayFrame& frame() { return *frame_; }
     SdlWindow& window() { return *window_; }
     SdlEventSource& events() { return *events_; }

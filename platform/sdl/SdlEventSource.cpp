@@ -108,10 +108,6 @@ void SdlEventSource::windowEvent(const SDL_Event& event) {
     }
 }
 
-void SdlEventSource::pointer(TouchPhase phase, double windowX, double windowY) {
-    pointers_.pointer(Source::Injected, phase, windowX, windowY);
-}
-
 double SdlEventSource::pixelScaleX() const {
     SDL_Window* window = SDL_GetWindowFromID(windowId_);
     if (!window) return 1;

@@ -28,10 +28,6 @@ public:
     void pump() override;
     void handle(const SDL_Event& event);
 
-    // A pointer event in window pixels, as if it came from the device (scripts and the test
-    // harness use it). Began while pressed and Moved/Ended while not pressed are ignored.
-    void pointer(TouchPhase phase, double windowX, double windowY);
-
     // Called when the window's picture must be drawn whole again (exposed, restored, resized).
     void setExposedHandler(std::function<void()> handler) { onExposed_ = std::move(handler); }
 

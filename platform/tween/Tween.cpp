@@ -35,16 +35,6 @@ Tween& Tween::setDelay(int frames) {
     return *this;
 }
 
-Tween& Tween::setEasing(std::string_view name) {
-    easing_ = Easing::byName(name);
-    return *this;
-}
-
-Tween& Tween::setEasing(Easing::Fn fn) {
-    easing_ = fn ? fn : Easing::byName("");
-    return *this;
-}
-
 Tween& Tween::setRoundToInt(bool round) {
     roundToInt_ = round;
     return *this;

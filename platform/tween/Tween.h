@@ -41,8 +41,6 @@ public:
 
     // Frames to wait before the tween begins; counted from the first frame after it is added.
     Tween& setDelay(int frames);
-    Tween& setEasing(std::string_view name);
-    Tween& setEasing(Easing::Fn fn);
     // Sets x and y to whole units on every frame.
     Tween& setRoundToInt(bool round);
     // Keeps the target's "visible" property true exactly while the alpha it sets is above 0.
