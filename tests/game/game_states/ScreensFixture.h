@@ -49,7 +49,7 @@ protected:
                 log.emplace_back(line);
                 if (line.rfind("configLoadedCb ", 0) == 0) requestMs = nowMs();
             });
-            Main::start({app.stagePtr(), windowW, windowH});
+            Main::start({app.stagePtr(), double(windowW), double(windowH)});
         };
         if (steppedAssets) {
             game_states::GameStateInit::setAssetsLoaderForTests(
