@@ -96,6 +96,7 @@ private:
         nlohmann::json& loadGameVars() override { return vars_; }
         bool saveGameVars() override { return true; }
         void deleteGameVars() override {}
+        bool saveGameData() override { return true; }
 
         pugi::xml_document tree;
 

@@ -185,6 +185,9 @@ void MainBase::activateCb(platform::Event&) {
 void MainBase::deactivateCb(platform::Event&) {
     platform::logLine("deactivateCb !!!");
     if (_gameLogic) _gameLogic->deactivate();
+    // In the background the app may be ended at any time: the running batch's pending state
+    // writes go into the save with its hint visits, as on exiting.
+    if (GameEngine::hasInstance()) GameEngine::instance()->commitStateUpdates();
     saveGameData();
 }
 
@@ -195,12 +198,12 @@ void MainBase::exitCb(platform::Event&) {
     // with its hint visits, which were written at once.
     if (GameEngine::hasInstance()) GameEngine::instance()->commitStateUpdates();
     saveGameData();
+    // The process may end when this returns: the save is on disk first.
+    InterfaceFactory::instance().getGameData().finishSaves();
 }
 
 void MainBase::saveGameData() {
-    IGameData& data = InterfaceFactory::instance().getGameData();
-    data.saveGameVars();
-    data.saveGameState();
+    InterfaceFactory::instance().getGameData().saveGameData();
 }
 
 void MainBase::dispose() {
@@ -213,6 +216,7 @@ void MainBase::dispose() {
                                          platform::EventHandler(this, &MainBase::contextCreatedCb));
     }
     saveGameData();
+    InterfaceFactory::instance().getGameData().finishSaves();
     removeSplash();
     // The screens go first: leaving the play screen stops the engine's sounds and hands its
     // scenes back, which still reach the sound managers and the assets.

@@ -1,11 +1,11 @@
 #include "platform/runtime/FileStore.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -41,21 +41,13 @@ void syncFolderOf(const std::string& path) {
     ::close(fd);
 }
 constexpr std::string_view TEMP_MARK = ".tmp-";
+constexpr int MAX_FREE_NAME_TRIES = 1000;
 
-// The process id of a temporary file of ours ("name.tmp-PID"), or 0 for any other name.
-long tempFileOwner(const std::string& fileName) {
-    const std::size_t mark = fileName.rfind(TEMP_MARK);
-    if (mark == std::string::npos || mark == 0) return 0;
-    const char* first = fileName.data() + mark + TEMP_MARK.size();
-    const char* last = fileName.data() + fileName.size();
-    long pid = 0;
-    auto [end, error] = std::from_chars(first, last, pid);
-    if (error != std::errc() || end != last || first == last || pid <= 0) return 0;
-    return pid;
-}
+std::atomic<void (*)()> stepHook{nullptr};
 
-bool processRuns(long pid) {
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH;
+bool isDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 }  // namespace
 
@@ -76,23 +68,42 @@ void FileStore::setStorageDir(std::string dir) {
         logLine("file store: cannot create " + storageDir_ + ": " + ec.message());
         return;
     }
-    removeStaleTemporaries();
 }
 
-void FileStore::removeStaleTemporaries() const {
+std::string FileStore::temporaryPath(const std::string& path) {
+    return path + std::string(TEMP_MARK) + std::to_string(::getpid());
+}
+
+int FileStore::removeTemporariesOf(const std::vector<std::string>& fileNames) const {
+    if (storageDir_.empty()) return 0;
+    int removed = 0;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(storageDir_, ec), end; !ec && it != end;
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        const long pid = tempFileOwner(name);
-        if (pid == 0 || pid == ::getpid() || processRuns(pid)) continue;
+        const bool ours = std::any_of(fileNames.begin(), fileNames.end(), [&](const auto& file) {
+            const std::string prefix = file + std::string(TEMP_MARK);
+            return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+                   isDigits(std::string_view(name).substr(prefix.size()));
+        });
+        if (!ours) continue;
         std::error_code typeError;
         if (!it->is_regular_file(typeError)) continue;
         std::error_code removeError;
         if (std::filesystem::remove(it->path(), removeError)) {
             logLine("file store: removed " + name + ", left by an interrupted save");
+            ++removed;
         }
     }
+    return removed;
+}
+
+void FileStore::setStepHook(void (*hook)()) {
+    stepHook.store(hook);
+}
+
+void FileStore::step() {
+    if (auto hook = stepHook.load()) hook();
 }
 
 std::string FileStore::installPath(std::string_view relative) const {
@@ -119,10 +130,15 @@ std::optional<std::string> FileStore::readFile(const std::string& path) {
 }
 
 bool FileStore::writeFileAtomic(const std::string& path, std::string_view contents) {
+    return writeTemporary(path, contents) && replaceWithTemporary(path, false);
+}
+
+bool FileStore::writeTemporary(const std::string& path, std::string_view contents) {
     if (path.empty()) return fail(path, "", "empty path");
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return fail(path, "", "is a folder");
-    const std::string tempPath = path + std::string(TEMP_MARK) + std::to_string(::getpid());
+    const std::string tempPath = temporaryPath(path);
+    step();
     std::FILE* file = std::fopen(tempPath.c_str(), "wb");
     if (!file) return fail(path, "", std::strerror(errno));
     bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
@@ -140,11 +156,26 @@ bool FileStore::writeFileAtomic(const std::string& path, std::string_view conten
         error = errno;
     }
     if (!written) return fail(path, tempPath, error ? std::strerror(error) : "write failed");
+    step();
+    return true;
+}
+
+bool FileStore::replaceWithTemporary(const std::string& path, bool keepFolderUnsynced) {
+    const std::string tempPath = temporaryPath(path);
     if (std::rename(tempPath.c_str(), path.c_str()) != 0) {
         return fail(path, tempPath, std::strerror(errno));
     }
-    syncFolderOf(path);
+    step();
+    if (!keepFolderUnsynced) syncFolderOf(path);
     return true;
+}
+
+void FileStore::dropTemporary(const std::string& path) {
+    ::unlink(temporaryPath(path).c_str());
+}
+
+void FileStore::syncFolder(const std::string& path) {
+    syncFolderOf(path);
 }
 
 bool FileStore::exists(const std::string& path) {
@@ -165,11 +196,35 @@ bool FileStore::moveAside(const std::string& path, const std::string& newPath) {
     return true;
 }
 
+std::optional<std::string> FileStore::moveAsideToFreeName(const std::string& path,
+                                                         std::string_view suffix) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    for (int i = 1; i <= MAX_FREE_NAME_TRIES; ++i) {
+        std::string candidate = path + std::string(suffix);
+        if (i > 1) candidate += "-" + std::to_string(i);
+        // Taken by anything, a dangling link included.
+        if (std::filesystem::symlink_status(candidate, ec).type() !=
+                std::filesystem::file_type::not_found ||
+            (ec && ec != std::errc::no_such_file_or_directory)) {
+            continue;
+        }
+        if (!moveAside(path, candidate)) return std::nullopt;
+        return candidate;
+    }
+    logLine("file store: no free name to keep " + path + " beside as " + path +
+            std::string(suffix));
+    return std::nullopt;
+}
+
 // True when a file was removed; a missing file or one that cannot be removed gives false.
 bool FileStore::remove(const std::string& path) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) return false;
-    return std::filesystem::remove(path, ec) && !ec;
+    step();
+    const bool removed = std::filesystem::remove(path, ec) && !ec;
+    step();
+    return removed;
 }
 
 }  // namespace platform

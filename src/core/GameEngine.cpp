@@ -103,6 +103,7 @@ void GameEngine::dispose() {
     _entitiesPool.print();
     _entitiesPool.dispose();
     state_.close();
+    _isGameVarChanged = false;
 
     loader_.close();
     script_.clearSequence();
@@ -176,6 +177,7 @@ void GameEngine::loadScene(const std::string& sceneName_str, const std::string& 
     // stay does not ask for it again.
     loader_.keepShownSceneNames(state_.sceneStates_xml());
     state_.writeCurrentScene(sceneName_str);
+    loader_.keepVisit(state_.sceneStates_xml());
     visitScene(loader_.sceneFileName_str(), true);
     script_.clearSequence();
 
@@ -278,11 +280,21 @@ void GameEngine::enterFrameCb(platform::Event&) {
         stateChains_.reset();
         updateUiEnabled();
         updateTouchEnabled();
-        if (commitStateUpdates() > 0) state_.saveGameData();
+        const bool varsChanged = std::exchange(_isGameVarChanged, false);
+        if (commitStateUpdates() > 0 || varsChanged) state_.saveGameData();
     }
 
     // 9.
     ++_frame;
+}
+
+void GameEngine::setGameVar(const std::string& key_str, const std::string& val_str) {
+    if (!ScriptServices::setGameVar(key_str, val_str)) return;
+    if (commands_.isBusy()) {
+        _isGameVarChanged = true;
+    } else {
+        state_.saveGameData();
+    }
 }
 
 void GameEngine::fastForward() {

@@ -144,11 +144,10 @@ public:
     }
 
     // The operations that scripts reach.
-    // Sets a game variable to the number the text reads as (empty: 0) and saves the game
-    // variables; a text that is not a finite number changes nothing.
-    void setGameVar(const std::string& key_str, const std::string& val_str) {
-        ScriptServices::setGameVar(services_.gameData, key_str, val_str);
-    }
+    // Sets a game variable to the number the text reads as (empty: 0); a text that is not a
+    // finite number changes nothing. Saved with the tree when the running batch of commands
+    // ends (its state writes applied), at once when none runs: the two files never disagree.
+    void setGameVar(const std::string& key_str, const std::string& val_str);
     void completeGame() {}
     void gotoUrl(const std::string&) {}
     void visitSceneHint(const std::string& sceneName_str, const std::string& hintLevel_str) {
@@ -232,6 +231,8 @@ private:
     std::uint32_t _frame = 0;
     bool _isPlaying = false;
     bool _isInitialised = false;
+    // A game variable was set while a batch of commands ran; saved when it ends.
+    bool _isGameVarChanged = false;
     std::shared_ptr<platform::Texture> _empty_txtr;
     ObjectPool _entitiesPool;
     std::string _hint_str;

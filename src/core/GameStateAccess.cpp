@@ -128,6 +128,5 @@ void GameStateAccess::dropStateCommands() {
 
 void GameStateAccess::saveGameData() {
     if (!gameData_) return;
-    gameData_->saveGameVars();
-    gameData_->saveGameState();
+    gameData_->saveGameData();
 }

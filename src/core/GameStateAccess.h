@@ -63,7 +63,7 @@ public:
     int commitStateUpdates();
     std::size_t numStateCommands() const { return _stateCommands_vec.size(); }
 
-    // The game variables, then the game-state tree, through the service last opened.
+    // The game variables and the game-state tree as one save, through the service last opened.
     void saveGameData();
 
 private:

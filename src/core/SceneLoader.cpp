@@ -15,12 +15,14 @@ SceneLoader::~SceneLoader() = default;
 void SceneLoader::open() {
     _sceneData_ldr = std::make_unique<platform::AssetManager>(1);
     shownSceneNames_.reset();
+    pendingVisits_.clear();
 }
 
 void SceneLoader::cancel() {
     if (_sceneData_ldr) _sceneData_ldr->cancel();
     ++generation_;
     shownSceneNames_.reset();
+    pendingVisits_.clear();
 }
 
 void SceneLoader::close() {
@@ -47,6 +49,25 @@ void SceneLoader::keepShownSceneNames(const pugi::xml_node& sceneStates_xml) {
     if (!shownSceneNames_) shownSceneNames_ = GameStateWriter::readSceneNames(sceneStates_xml);
 }
 
+void SceneLoader::keepVisit(const pugi::xml_node& sceneStates_xml) {
+    for (const Visit& visit : pendingVisits_) {
+        if (visit.sceneName_str == _sceneFileName_str) return;
+    }
+    pugi::xml_attribute isVisited =
+        GameStateWriter::findScene(sceneStates_xml, _sceneFileName_str).attribute("isVisited");
+    if (isVisited) pendingVisits_.push_back({_sceneFileName_str, isVisited.value()});
+}
+
+void SceneLoader::putVisitsBack(const pugi::xml_node& sceneStates_xml,
+                                const std::vector<Visit>& visits, const std::string& shown_str) {
+    for (auto it = visits.rbegin(); it != visits.rend(); ++it) {
+        if (it->sceneName_str == shown_str) continue;
+        GameStateWriter::findScene(sceneStates_xml, it->sceneName_str)
+            .attribute("isVisited")
+            .set_value(it->isVisited_str.c_str());
+    }
+}
+
 void SceneLoader::request(pugi::xml_node sceneStates_xml, Loaded loaded, Failed failed) {
     if (!_sceneData_ldr) return;
     _sceneData_ldr->cancel();
@@ -62,14 +83,17 @@ void SceneLoader::request(pugi::xml_node sceneStates_xml, Loaded loaded, Failed 
         if (generation_ != generation) return;
         std::optional<GameStateWriter::SceneNames> shown =
             std::exchange(shownSceneNames_, std::nullopt);
+        const std::vector<Visit> visits = std::exchange(pendingVisits_, {});
         std::shared_ptr<pugi::xml_document> doc = _sceneData_ldr->getXml("scene");
         _sceneData_ldr->removeXml("scene");
         if (!doc || !doc->child("scene")) {
             platform::logLine("GameEngine: scene file missing or unreadable: " + name);
             if (shown) GameStateWriter::writeSceneNames(sceneStates_xml, *shown);
+            putVisitsBack(sceneStates_xml, visits, {});
             if (failed) failed();
             return;
         }
+        putVisitsBack(sceneStates_xml, visits, name);
         if (loaded) loaded(doc);
     });
 }

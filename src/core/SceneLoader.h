@@ -45,6 +45,10 @@ public:
     // Takes the saved scene names of the scene shown, unless a pending load took them already
     // (the names of a load still pending were never shown).
     void keepShownSceneNames(const pugi::xml_node& sceneStates_xml);
+    // Keeps the "isVisited" of the kept name's node before the load visits it: put back when
+    // the file cannot be read, or when a later load is shown instead (never shown, never
+    // visited).
+    void keepVisit(const pugi::xml_node& sceneStates_xml);
     // Asks for the file of the kept name; it arrives on a later pass. A readable file is handed
     // to loaded; an unreadable one is logged, the kept scene names go back into sceneStates_xml,
     // and failed runs. Nothing happens without a file loader.
@@ -67,6 +71,15 @@ private:
     // Bumped by every load asked for and by close; an answer of an older load is ignored.
     std::uint64_t generation_ = 0;
     std::optional<GameStateWriter::SceneNames> shownSceneNames_;
+    struct Visit {
+        std::string sceneName_str;
+        std::string isVisited_str;  // as it was before the load
+    };
+    // The visits of the loads asked for since the scene shown, first visit of a name only.
+    std::vector<Visit> pendingVisits_;
+    // Every visit but that of the scene shown (none: every visit) back as it was.
+    static void putVisitsBack(const pugi::xml_node& sceneStates_xml,
+                              const std::vector<Visit>& visits, const std::string& shown_str);
     // Expires with the loader, so that an answer arriving after it is gone is dropped.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

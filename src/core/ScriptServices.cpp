@@ -16,12 +16,11 @@
 #include "platform/services/BackendService.h"
 #include "platform/services/RatePrompt.h"
 
-void ScriptServices::setGameVar(IGameData* gameData, const std::string& key_str,
-                                const std::string& val_str) {
+bool ScriptServices::setGameVar(const std::string& key_str, const std::string& val_str) {
     double value = platform::number_text::toNumber(val_str);
-    if (!std::isfinite(value)) return;
+    if (!std::isfinite(value)) return false;
     GameVars::instance().setVar(key_str, value);
-    if (gameData) gameData->saveGameVars();
+    return true;
 }
 
 void ScriptServices::logEvent(const std::string& eventName_str, const nlohmann::json& properties) {

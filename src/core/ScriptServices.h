@@ -5,18 +5,15 @@
 #include <vector>
 
 class GameScene;
-class IGameData;
 
 // The operations of scene scripts that reach past the engine's own parts: game variables,
 // recorded sequences and puzzle checks, analytics events, the rating page and the rewards
 // service. Holds the sequence records; everything else lives in the services it calls.
 class ScriptServices {
 public:
-    // Sets a game variable to the number the text reads as (empty: 0) and saves the game
-    // variables through gameData (may be null); a text that is not a finite number changes
-    // nothing.
-    static void setGameVar(IGameData* gameData, const std::string& key_str,
-                           const std::string& val_str);
+    // Sets a game variable to the number the text reads as (empty: 0); a text that is not a
+    // finite number changes nothing (false).
+    static bool setGameVar(const std::string& key_str, const std::string& val_str);
     // Sends the analytics event to the hosted backend, each property logged.
     static void logEvent(const std::string& eventName_str, const nlohmann::json& properties);
     static void rateApp();

@@ -3,6 +3,7 @@
 #include "common/Enums.h"
 #include "common/GameUtils.h"
 #include "core/GameEngine.h"
+#include "core/GameStateWriter.h"
 #include "game_states/GameStateMap.h"
 #include "game_states/GameStateMenu.h"
 #include "game_states/ScreenTransitions.h"
@@ -74,7 +75,11 @@ void GameStatePlay::init(GameStateMachine* gameStateMachine) {
 
 std::optional<std::string> GameStatePlay::firstScene(const std::string& name) const {
     const std::string resolved = GameUtils::evalConditionalScene(name, GameVars::instance());
-    if (!platform::isSafeRelativeName(resolved)) return std::nullopt;
+    // The inventory's items have a scene file of their own, which is no scene to play.
+    if (!platform::isSafeRelativeName(resolved) ||
+        resolved == GameStateWriter::INVENTORY_SCENE_NAME) {
+        return std::nullopt;
+    }
     const std::string path = platform::FileStore::instance().installPath(
         std::string(GameEngine::SCENES_FOLDER) + resolved + ".xml");
     if (!platform::FileStore::exists(path)) return std::nullopt;

@@ -376,9 +376,8 @@ void GameStateSettings::resetCompletedCb() {
     IGameData& gameData = InterfaceFactory::instance().getGameData();
     const double version = platform::number_text::toNumber(gameData.gameVersion_str());
     gameData.resetGameVars(version);
-    gameData.saveGameVars();
     gameData.resetGameState(version);
-    gameData.saveGameState();
+    gameData.saveGameData();
     setSliderValues();
 }
 

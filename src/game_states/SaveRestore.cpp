@@ -23,6 +23,13 @@ namespace {
 
 constexpr double MAX_VOLUME = 2;
 
+bool hasSavedVersion(const nlohmann::json& gameVars_obj) {
+    if (!gameVars_obj.is_object()) return false;
+    auto perInstall = gameVars_obj.find("perInstall");
+    return perInstall != gameVars_obj.end() && perInstall->is_object() &&
+           perInstall->contains(Enums::GAME_VAR_VERSION);
+}
+
 }  // namespace
 
 bool SaveRestore::isResetNeeded(const nlohmann::json& gameVars_obj,
@@ -58,11 +65,13 @@ void SaveRestore::restoreGameData(platform::AssetManager& assetManager,
                !data.gameState_xml().document_element()) {
         // The progress is the tree and the "perSession" half together: when either cannot be
         // read whole, both start again, so they never disagree (an item held by the player
-        // and still in its place). The settings of a readable "perInstall" are kept.
+        // and still in its place). The settings of a readable "perInstall" are kept, and so is
+        // its version; without one it takes the application's, so that the next start does
+        // not take the shipped version for an older save and reset again.
         platform::logLine(
             "SaveRestore: the saved progress cannot be read whole; it starts again, the settings "
             "are kept");
-        data.resetGameVars();
+        data.resetGameVars(hasSavedVersion(vars) ? -1 : appVersion);
         data.resetGameState(appVersion);
     }
     if (remoteConfig) {

@@ -1,6 +1,8 @@
 #include "interfaces/GameDataAir.h"
 
 #include <cmath>
+#include <filesystem>
+#include <string_view>
 #include <memory>
 #include <sstream>
 
@@ -8,7 +10,7 @@
 #include "infra/data/GameVars.h"
 #include "interfaces/SaveFileBounds.h"
 #include "platform/assets/AssetManager.h"
-#include "platform/runtime/Clock.h"
+#include "platform/runtime/FileBatch.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NumberText.h"
@@ -63,6 +65,12 @@ bool hasValidHalves(const nlohmann::json& object) {
            object["perSession"].is_object();
 }
 
+// The tree the game reads: a root "gameState" with a "scenes" element.
+bool isGameStateTree(const pugi::xml_document& tree) {
+    const pugi::xml_node root = tree.document_element();
+    return std::string_view(root.name()) == "gameState" && root.child("scenes");
+}
+
 bool hasObjectMember(const nlohmann::json& object, const char* key) {
     auto it = object.find(key);
     return it != object.end() && it->is_object();
@@ -84,10 +92,24 @@ void GameDataAir::setAside(const std::string& fileName, const std::string& reaso
     platform::logLine("Can't load, error: " + message);
     reportError(message);
     const std::string path = platform::FileStore::instance().storagePath(fileName);
-    if (platform::FileStore::moveAside(path, path + ".damaged")) {
-        platform::logLine("GameDataAir: the damaged " + fileName + " is kept as " + fileName +
-                          ".damaged");
+    // An older damaged copy, or anything else of that name, is never replaced.
+    if (auto kept = platform::FileStore::moveAsideToFreeName(path, ".damaged")) {
+        platform::logLine("GameDataAir: the damaged " + fileName + " is kept as " +
+                          std::filesystem::path(*kept).filename().string());
+    } else if (platform::FileStore::exists(path)) {
+        platform::logLine("GameDataAir: the damaged " + fileName +
+                          " cannot be kept beside; the next save replaces it");
     }
+}
+
+void GameDataAir::init(platform::AssetManager* assetManager) {
+    assetManager_ = assetManager;
+    platform::FileStore& store = platform::FileStore::instance();
+    if (store.storageDir().empty()) return;
+    // Nothing of this run is being written while the folder is tidied.
+    platform::SaveWriter::instance().flush();
+    platform::FileBatch::recover(store.storageDir());
+    store.removeTemporariesOf({GAME_VARS_FILE, GAME_STATE_FILE});
 }
 
 std::optional<std::string> GameDataAir::loadDataFile(const std::string& fileName) {
@@ -102,20 +124,32 @@ std::optional<std::string> GameDataAir::loadDataFile(const std::string& fileName
     return text;
 }
 
-bool GameDataAir::saveDataFile(const std::string& fileName, const std::string& text) {
-    if (text.empty()) return false;
-    const double startMs = platform::Clocks::monotonic().nowMs();
-    const std::string path = platform::FileStore::instance().storagePath(fileName);
-    if (!platform::FileStore::writeFileAtomic(path, text)) {
-        const std::string message = "save " + fileName + " failed, the previous file is kept";
+bool GameDataAir::saveDataFiles(std::vector<platform::FileWrite> files) {
+    if (files.empty()) return false;
+    platform::SaveWriter::instance().submit(platform::FileStore::instance().storageDir(),
+                                            std::move(files), &GameDataAir::reportSaved);
+    return true;
+}
+
+void GameDataAir::reportSaved(const platform::SaveWriter::Result& result) {
+    for (const std::string& line : result.logLines) platform::logLine(line);
+    if (!result.ok) {
+        std::string names;
+        for (const std::string& name : result.names) names += (names.empty() ? "" : ", ") + name;
+        const std::string message = "save " + names + " failed, the previous file is kept";
         platform::logLine(message);
         reportError(message);
-        return false;
+        return;
     }
-    const double elapsedMs = std::round(platform::Clocks::monotonic().nowMs() - startMs);
-    platform::logLine("save " + fileName + ", time = " + platform::number_text::toText(elapsedMs) +
-                      " msec");
-    return true;
+    for (std::size_t i = 0; i < result.names.size(); ++i) {
+        const double elapsedMs = i < result.elapsedMs.size() ? std::round(result.elapsedMs[i]) : 0;
+        platform::logLine("save " + result.names[i] + ", time = " +
+                          platform::number_text::toText(elapsedMs) + " msec");
+    }
+}
+
+void GameDataAir::finishSaves() {
+    if (auto* writer = platform::Singleton<platform::SaveWriter>::find()) writer->flush();
 }
 
 void GameDataAir::setGameVars(const nlohmann::json& half) {
@@ -180,11 +214,24 @@ nlohmann::json& GameDataAir::loadGameVars() {
     return gameVars_obj_;
 }
 
-bool GameDataAir::saveGameVars() {
-    if (gameVars_obj_.is_null() || gameVars_obj_.empty()) return false;
+std::optional<platform::FileWrite> GameDataAir::gameVarsFile() {
+    if (gameVars_obj_.is_null() || gameVars_obj_.empty()) return std::nullopt;
     if (gameVars_obj_.contains("perInstall")) getGameVars(gameVars_obj_["perInstall"]);
     if (gameVars_obj_.contains("perSession")) getGameVars(gameVars_obj_["perSession"]);
-    return saveDataFile(GAME_VARS_FILE, gameVars_obj_.dump());
+    return platform::FileWrite{GAME_VARS_FILE, gameVars_obj_.dump()};
+}
+
+bool GameDataAir::saveGameVars() {
+    std::vector<platform::FileWrite> files;
+    if (auto file = gameVarsFile()) files.push_back(std::move(*file));
+    return saveDataFiles(std::move(files));
+}
+
+bool GameDataAir::saveGameData() {
+    std::vector<platform::FileWrite> files;
+    if (auto file = gameVarsFile()) files.push_back(std::move(*file));
+    if (auto file = gameStateFile()) files.push_back(std::move(*file));
+    return saveDataFiles(std::move(files));
 }
 
 nlohmann::json& GameDataAir::resetGameVars(double appVersion) {
@@ -246,16 +293,27 @@ pugi::xml_document& GameDataAir::loadGameState() {
         setAside(GAME_STATE_FILE, "is past the bounds of a save (" + problem + ")");
         return gameState_xml_;
     }
+    if (!isGameStateTree(parsed)) {
+        gameStateDamaged_ = true;
+        setAside(GAME_STATE_FILE, "is not a game-state tree");
+        return gameState_xml_;
+    }
     gameState_xml_.reset(parsed);
     return gameState_xml_;
 }
 
-bool GameDataAir::saveGameState() {
-    if (!gameState_xml_.document_element()) return false;
+std::optional<platform::FileWrite> GameDataAir::gameStateFile() const {
+    if (!gameState_xml_.document_element()) return std::nullopt;
     std::ostringstream text;
     gameState_xml_.save(text, "  ", pugi::format_indent | pugi::format_no_declaration,
                         pugi::encoding_utf8);
-    return saveDataFile(GAME_STATE_FILE, text.str());
+    return platform::FileWrite{GAME_STATE_FILE, text.str()};
+}
+
+bool GameDataAir::saveGameState() {
+    std::vector<platform::FileWrite> files;
+    if (auto file = gameStateFile()) files.push_back(std::move(*file));
+    return saveDataFiles(std::move(files));
 }
 
 pugi::xml_document& GameDataAir::resetGameState(double) {

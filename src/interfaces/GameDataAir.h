@@ -2,13 +2,16 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "interfaces/IGameData.h"
+#include "platform/runtime/SaveWriter.h"
 #include "platform/runtime/Singleton.h"
 
 // The save-data service over the file store's private storage folder: gameVars.dat holds the
-// game-variables object as compact JSON, gameState.dat the game-state tree as XML text. Every
-// save replaces its file atomically. One shared instance, handed out by InterfaceFactory.
+// game-variables object as compact JSON, gameState.dat the game-state tree as XML text. A save
+// serialises on the calling thread; the save writer replaces the files atomically on its own
+// thread, both files of one save together. One shared instance, handed out by InterfaceFactory.
 class GameDataAir final : public IGameData {
 public:
     static constexpr const char* APP_NAME = "Adventure";
@@ -27,7 +30,9 @@ public:
     pugi::xml_document& gameState_xml() override { return gameState_xml_; }
 
     void dispose() override {}
-    void init(platform::AssetManager* assetManager) override { assetManager_ = assetManager; }
+    // Also readies the save folder: finishes a save that an ended run left half written and
+    // removes the temporaries of the save files that such a run left.
+    void init(platform::AssetManager* assetManager) override;
 
     pugi::xml_document& resetGameState(double appVersion = -1) override;
     pugi::xml_document& loadGameState() override;
@@ -39,6 +44,9 @@ public:
     bool saveGameVars() override;
     void deleteGameVars() override;
 
+    bool saveGameData() override;
+    void finishSaves() override;
+
     // The game-variables object's keys refreshed from the game variables (one half).
     static void getGameVars(nlohmann::json& half);
     // Every member of one half with a null, number or text value, into the game variables.
@@ -49,7 +57,11 @@ public:
 
 private:
     static std::optional<std::string> loadDataFile(const std::string& fileName);
-    static bool saveDataFile(const std::string& fileName, const std::string& text);
+    // Hands the files to the save writer; false when there is nothing to write.
+    static bool saveDataFiles(std::vector<platform::FileWrite> files);
+    static void reportSaved(const platform::SaveWriter::Result& result);
+    std::optional<platform::FileWrite> gameVarsFile();
+    std::optional<platform::FileWrite> gameStateFile() const;
     static void reportError(const std::string& message);
     // Logs and reports why a save file cannot be used, and keeps it beside as "<name>.damaged".
     static void setAside(const std::string& fileName, const std::string& reason);

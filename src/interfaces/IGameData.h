@@ -34,8 +34,8 @@ public:
     virtual pugi::xml_document& resetGameState(double appVersion = -1) = 0;
     // The tree from gameState.dat; unchanged when there is no readable, well-formed file.
     virtual pugi::xml_document& loadGameState() = 0;
-    // Writes the tree to gameState.dat. False when there is nothing to save or the write
-    // failed (the old file is kept).
+    // Writes the tree to gameState.dat (atomically, off the main thread: the tree is
+    // serialised at once). False when there is nothing to save.
     virtual bool saveGameState() = 0;
     virtual void deleteGameState() = 0;
 
@@ -46,14 +46,22 @@ public:
     // The object from gameVars.dat, pushed into the game variables; unchanged when there is
     // no readable, well-formed file.
     virtual nlohmann::json& loadGameVars() = 0;
-    // Refreshes the object's keys from the game variables and writes it to gameVars.dat.
-    // False when there is nothing to save or the write failed (the old file is kept).
+    // Refreshes the object's keys from the game variables and writes it to gameVars.dat, as
+    // saveGameState writes. False when there is nothing to save.
     virtual bool saveGameVars() = 0;
     virtual void deleteGameVars() = 0;
 
+    // Both files as one save, the object refreshed as in saveGameVars: after a kill a later
+    // start sees both as of this moment or both as before. False when there is nothing to save.
+    virtual bool saveGameData() = 0;
+    // Returns once every save asked for so far is written (or has failed).
+    virtual void finishSaves() {}
+
     // True when the last load of that file found one it could not use whole (unreadable,
-    // malformed, wrong types, past the bounds of a save, or for gameVars.dat a "perSession" half
-    // that is missing or not an object). Such a file is kept beside as "<name>.damaged".
+    // malformed, wrong types, past the bounds of a save, for gameVars.dat a "perSession" half
+    // that is missing or not an object, for gameState.dat a tree that is not a game-state
+    // tree). Such a file is kept beside as "<name>.damaged" (or the first free
+    // "<name>.damaged-N").
     virtual bool gameVarsDamaged() const { return false; }
     virtual bool gameStateDamaged() const { return false; }
 };

@@ -59,7 +59,9 @@ protected:
     static GameDataAir& data() { return GameDataAir::instance(); }
     static GameVars& vars() { return GameVars::instance(); }
     fs::path file(const std::string& name) const { return dir / name; }
+    // Once every save asked for is written.
     std::string readText(const std::string& name) const {
+        data().finishSaves();
         std::ifstream in(file(name), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
@@ -104,9 +106,8 @@ TEST_F(GameDataAirTest, GameVarsRoundTripThroughTheFile) {
     vars().setVar("game_var_play_time_ms", 60000.0);
     vars().setVar("game_var_scale_factor", 2.0);  // runtime only
     ASSERT_TRUE(data().saveGameVars());
-    EXPECT_TRUE(logged("save gameVars.dat, time = "));
-
     const std::string text = readText("gameVars.dat");
+    EXPECT_TRUE(logged("save gameVars.dat, time = "));
     EXPECT_EQ(text.find(' '), std::string::npos) << text;
     EXPECT_NE(text.find("\"game_var_ad_networks_type\":124,"), std::string::npos) << text;
     EXPECT_NE(text.find("\"game_var_play_time_ms\":60000}"), std::string::npos) << text;
@@ -210,8 +211,13 @@ TEST_F(GameDataAirTest, UnreadableSavesReadAsNoSave) {
 }
 
 TEST_F(GameDataAirTest, AReadableSettingsHalfIsKeptWhenTheProgressHalfIsLost) {
-    for (const char* text : {R"({"perInstall":{"game_var_music_volume":1.5},"perSession":3})",
-                             R"({"perInstall":{"game_var_music_volume":1.5}})"}) {
+    struct Case {
+        const char* text;
+        const char* keptAs;  // an older damaged copy is not replaced
+    } cases[] = {{R"({"perInstall":{"game_var_music_volume":1.5},"perSession":3})",
+                  "gameVars.dat.damaged"},
+                 {R"({"perInstall":{"game_var_music_volume":1.5}})", "gameVars.dat.damaged-2"}};
+    for (const auto& [text, keptAs] : cases) {
         SCOPED_TRACE(text);
         platform::Singleton<GameVars>::reset();
         writeText("gameVars.dat", text);
@@ -220,7 +226,9 @@ TEST_F(GameDataAirTest, AReadableSettingsHalfIsKeptWhenTheProgressHalfIsLost) {
         EXPECT_EQ(loaded["perInstall"]["game_var_music_volume"], 1.5);
         EXPECT_TRUE(loaded["perSession"].is_object());
         EXPECT_EQ(vars().getNumber("game_var_music_volume"), 1.5);
-        EXPECT_EQ(readText("gameVars.dat.damaged"), text);
+        EXPECT_EQ(readText(keptAs), text);
+        EXPECT_TRUE(logged(std::string("GameDataAir: the damaged gameVars.dat is kept as ") +
+                           fs::path(keptAs).filename().string()));
     }
 }
 
@@ -244,7 +252,8 @@ TEST_F(GameDataAirTest, SavesPastTheBoundsAreDamaged) {
          R"({"perInstall":{},"perSession":{"s":")" + nested("[", "]", 100) + R"("}})", false},
         {"gameState.dat", "<gameState>" + nested("<a>", "</a>", 10000) + "</gameState>", true},
         {"gameState.dat", "<gameState>" + nested("<a>", "</a>", 200000) + "</gameState>", true},
-        {"gameState.dat", "<gameState>" + nested("<a>", "</a>", 60) + "</gameState>", false},
+        {"gameState.dat", "<gameState><scenes/>" + nested("<a>", "</a>", 60) + "</gameState>",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.text.size()) + " bytes");
@@ -260,6 +269,7 @@ TEST_F(GameDataAirTest, SavesPastTheBoundsAreDamaged) {
             ASSERT_TRUE(data().saveGameState());
         }
         // What is saved after a damaged file is the size of what the game writes.
+        data().finishSaves();
         if (c.damaged) {
             EXPECT_LT(fs::file_size(file(c.name)), 4096u);
         }
@@ -301,7 +311,7 @@ TEST_F(GameDataAirTest, AFailedWriteKeepsTheOldFileAndIsReported) {
     fs::create_directory(dir / ("gameVars.dat.tmp-" + std::to_string(::getpid())));
     log.clear();
     vars().setVar("game_var_play_time_ms", 99.0);
-    EXPECT_FALSE(data().saveGameVars());
+    EXPECT_TRUE(data().saveGameVars());  // asked for; the writer fails it
     EXPECT_EQ(readText("gameVars.dat"), before);
     EXPECT_TRUE(logged("save gameVars.dat failed"));
     EXPECT_FALSE(logged("save gameVars.dat, time = "));

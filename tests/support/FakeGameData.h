@@ -9,7 +9,8 @@
 
 namespace test_support {
 
-// The save-data service in memory: the game-state tree of the test and a record of every save.
+// The save-data service in memory: the game-state tree of the test and a record of every save
+// ("gameVars", "gameState", or "gameVars+gameState" for both files as one save).
 class FakeGameData final : public IGameData {
 public:
     std::string gameName_str() const override { return "test"; }
@@ -33,6 +34,10 @@ public:
         return true;
     }
     void deleteGameVars() override {}
+    bool saveGameData() override {
+        saves.push_back("gameVars+gameState");
+        return true;
+    }
 
     pugi::xml_document tree;
     std::vector<std::string> saves;

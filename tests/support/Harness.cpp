@@ -14,6 +14,7 @@
 #include "platform/runtime/ErrorHub.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Lifecycle.h"
+#include "platform/runtime/SaveWriter.h"
 #include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/sdl/SdlWindow.h"
@@ -117,6 +118,8 @@ bool Harness::screenshot(const std::string& path) {
 }
 
 std::optional<std::string> Harness::savedFile(const std::string& name) const {
+    // What the game has saved so far, written.
+    if (auto* writer = platform::Singleton<platform::SaveWriter>::find()) writer->flush();
     return platform::FileStore::readFile((std::filesystem::path(saveDir_) / name).string());
 }
 

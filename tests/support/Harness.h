@@ -55,7 +55,8 @@ public:
     std::array<std::uint8_t, 4> pixel(int x, int y);
     bool screenshot(const std::string& path);
 
-    // A file of the save folder by name; nullopt when it is missing.
+    // A file of the save folder by name, once the saves asked for so far are written; nullopt
+    // when it is missing.
     std::optional<std::string> savedFile(const std::string& name) const;
     const std::string& saveDir() const { return saveDir_; }
 

@@ -168,7 +168,7 @@ TEST_F(VocabularyTest, EveryCommandDoesWhatItsRowSays) {
          "gameEngine", nullptr,
          [&] {
              EXPECT_EQ(GameVars::instance().getNumber("door"), 1);
-             EXPECT_EQ(data.saves, std::vector<std::string>{"gameVars"});
+             EXPECT_EQ(data.saves, std::vector<std::string>{"gameVars+gameState"});
          }},
         {"addToSequence", R"(<command name="addToSequence"/>)", "box", nullptr,
          [&] { EXPECT_EQ(engine->sequence_vec(), std::vector<std::string>{"box"}); }},
@@ -293,7 +293,7 @@ TEST_F(VocabularyTest, LoadSceneReadsDefaultsAndDropsTheRestOfTheQueue) {
     EXPECT_FALSE(engine->isBusy());
     EXPECT_EQ(engine->readState("test/room", "box").attribute("state").as_string(),
               std::string("s1"));
-    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars", "gameState"}));
+    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars+gameState"}));
     EXPECT_EQ(scenesAttr("currentScene"), "test/other");
     for (int i = 0; i < 20 && engine->scene()->sceneName_str() != "test/other"; ++i) pass();
     EXPECT_EQ(engine->scene()->sceneName_str(), "test/other");

@@ -55,7 +55,7 @@ TEST_F(SceneLoadingTest, AMissingSceneFilePutsBackTheSavedNamesAndPlaysOn) {
     pass(10);
     EXPECT_EQ(scenesAttr("currentScene"), "test/room");
     EXPECT_EQ(scenesAttr("lastVisited"), "test/room");
-    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars", "gameState"}));
+    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars+gameState"}));
     EXPECT_TRUE(engine->isPlaying());
     EXPECT_EQ(engine->scene()->sceneName_str(), "test/room");
     EXPECT_TRUE(engine->scene()->touchable());
@@ -72,7 +72,7 @@ TEST_F(SceneLoadingTest, AMissingSceneFilePutsBackTheSavedNamesAndPlaysOn) {
     run(R"(<command name="loadScene"><args scene="test/other"/></command>)", "gameEngine");
     pass(10);
     EXPECT_EQ(scenesAttr("currentScene"), "test/room");
-    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars", "gameState"}));
+    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars+gameState"}));
     EXPECT_TRUE(engine->isPlaying());
 }
 
@@ -91,7 +91,7 @@ TEST_F(SceneLoadingTest, AFailedLoadPutsBackTheShownSceneNotOneItSuperseded) {
     engine->loadScene("test/lost", GameEngine::TRANS_TYPE_CROSS_FADE, {});
     pass(10);
     expectShown("test/room");
-    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars", "gameState"}));
+    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars+gameState"}));
     // The superseded answers never come, later passes change nothing.
     data.saves.clear();
     pass(30);
@@ -190,7 +190,7 @@ TEST_F(SceneLoadingTest, SetGameVarSavesAtOnceAndIgnoresTextThatIsNoNumber) {
             "gameEngine");
         EXPECT_EQ(GameVars::instance().getNumber("door"), c.expected);
         EXPECT_EQ(data.saves,
-                  c.saved ? std::vector<std::string>{"gameVars"} : std::vector<std::string>{});
+                  c.saved ? std::vector<std::string>{"gameVars+gameState"} : std::vector<std::string>{});
     }
 }
 
@@ -214,7 +214,7 @@ TEST_F(SceneLoadingTest, WritesOfOneBatchApplyInRequestOrderWithOneSave) {
     pass(1);
     EXPECT_EQ(engine->readState("test/room", "box").attribute("state").as_string(),
               std::string("s3"));
-    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars", "gameState"}));
+    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars+gameState"}));
 }
 
 TEST_F(SceneLoadingTest, AnItemThatLeftTheBarIsSavedWithNoUsesAndComesBackFresh) {

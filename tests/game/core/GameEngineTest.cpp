@@ -77,7 +77,7 @@ TEST_F(CoreEngineFixture, TapRunsAChainOfDelaysZeroAndOneInOnePassAndSavesOnceAt
     EXPECT_FALSE(engine().busyIcon()->visible());
     // Applied in request order: the last request wins; one save of both files.
     EXPECT_EQ(stateOf("t/a", "lever"), "s3");
-    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars", "gameState"}));
+    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars+gameState"}));
     EXPECT_EQ(engine().numStateCommands(), 0u);
 }
 
@@ -94,7 +94,7 @@ TEST_F(CoreEngineFixture, ASceneLoadEmptiesTheQueueAndEarlierWritesAreAppliedInT
     EXPECT_FALSE(engine().isBusy());
     EXPECT_FALSE(engine().isPlaying());
     EXPECT_EQ(stateOf("t/a", "door"), "open");
-    EXPECT_EQ(data.saves.size(), 2u);
+    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars+gameState"}));
     EXPECT_STREQ(engine().sceneStates_xml().attribute("currentScene").value(), "t/b");
 
     pump();
@@ -239,7 +239,7 @@ TEST_F(CoreEngineFixture, AStayStartsIdleAgainAndDisposeDropsPendingWritesButSav
     engine().getEntityByName("lever")->triggerCallback("actCb", nullptr);
     data.saves.clear();
     engine().dispose();
-    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars", "gameState"}));
+    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars+gameState"}));
     EXPECT_EQ(stateOf("t/a", "lever"), "");  // the tree is released with the stay
     EXPECT_EQ(std::string(data.gameState_xml()
                               .child("gameState")

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,36 +101,58 @@ TEST_F(FileStoreTest, RootsJoinRelativeNamesAndStorageIsCreated) {
               "/opt/game/game_data/gameConfig.json");
 }
 
-// The id of a process that has ended and been reaped.
-long deadPid() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
-
-TEST_F(FileStoreTest, StartRemovesTemporariesOfEndedRunsOnly) {
-    const long dead = deadPid();
+TEST_F(FileStoreTest, RemovesExactlyTheTemporariesOfTheNamedFilesWhateverTheirId) {
     const std::string own = std::to_string(::getpid());
-    const std::vector<std::string> names = {
-        "gameVars.dat.tmp-" + std::to_string(dead),  // an interrupted save: removed
-        "gameState.dat.tmp-" + own,                  // this run's own: kept
-        "gameState.dat.tmp-1",                       // a process that runs: kept
-        "notes.tmp-abc",                             // not a temporary of ours
-        "gameVars.dat",
+    const std::vector<std::string> removed = {
+        "gameVars.dat.tmp-1",          // an id of a process that runs
+        "gameState.dat.tmp-" + own,    // an id that this run took over
+        "gameState.dat.tmp-99999999",  // an id that no process has
     };
-    for (const auto& name : names) std::ofstream(root / name) << "x";
-    fs::create_directories(root / ("folder.tmp-" + std::to_string(dead)));
+    const std::vector<std::string> kept = {
+        "notes.txt.tmp-12",       // another program's
+        "gameVars.dat.tmp-",      // no id
+        "gameVars.dat.tmp-12a",   // not an id
+        "xgameVars.dat.tmp-12",   // another name
+        "gameVars.dat",
+        "gameVars.dat.damaged",
+    };
+    for (const auto& name : removed) std::ofstream(root / name) << "x";
+    for (const auto& name : kept) std::ofstream(root / name) << "x";
+    fs::create_directories(root / "gameState.dat.tmp-7");  // a folder is not ours
 
-    FileStore::instance().setStorageDir(root.string());
+    FileStore& store = FileStore::instance();
+    store.setStorageDir(root.string());
+    EXPECT_EQ(folderEntries(root).size(), removed.size() + kept.size() + 1);  // nothing yet
+    EXPECT_EQ(store.removeTemporariesOf({"gameVars.dat", "gameState.dat"}), 3);
 
-    std::vector<std::string> expected = {"folder.tmp-" + std::to_string(dead), names[1], names[2],
-                                         names[3], names[4]};
+    std::vector<std::string> expected = kept;
+    expected.push_back("gameState.dat.tmp-7");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(folderEntries(root), expected);
-    ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find(names[0]), std::string::npos);
+    ASSERT_EQ(logged.size(), 3u);
+    for (const auto& name : removed) {
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const std::string& line) {
+            return line == "file store: removed " + name + ", left by an interrupted save";
+        })) << name;
+    }
+}
+
+TEST_F(FileStoreTest, MoveAsideToAFreeNameReplacesNothing) {
+    const std::string path = (root / "gameVars.dat").string();
+    EXPECT_EQ(FileStore::moveAsideToFreeName(path, ".damaged"), std::nullopt);
+    fs::create_directories(root / "gameVars.dat.damaged");  // in the way: a folder
+    for (const char* text : {"first", "second"}) {
+        ASSERT_TRUE(FileStore::writeFileAtomic(path, text));
+        EXPECT_TRUE(FileStore::moveAsideToFreeName(path, ".damaged").has_value());
+    }
+    EXPECT_FALSE(FileStore::exists(path));
+    EXPECT_TRUE(fs::is_directory(root / "gameVars.dat.damaged"));
+    EXPECT_EQ(FileStore::readFile(path + ".damaged-2"), "first");
+    EXPECT_EQ(FileStore::readFile(path + ".damaged-3"), "second");
+    // A dangling link takes its name too.
+    ASSERT_TRUE(FileStore::writeFileAtomic(path, "third"));
+    fs::create_symlink(root / "nowhere", path + ".damaged-4");
+    EXPECT_EQ(FileStore::moveAsideToFreeName(path, ".damaged"), path + ".damaged-5");
 }
 
 TEST_F(FileStoreTest, MoveAsideRenamesAFileOnly) {
