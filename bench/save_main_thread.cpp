@@ -68,7 +68,8 @@ void BM_SaveUnderDiskLoad(benchmark::State& state) {
     platform::setLogSink([](std::string_view) {});
     platform::FileStore::instance().setStorageDir((folder / "saves").string());
     GameDataAir& data = GameDataAir::instance();
-    data.gameVars_obj() = nlohmann::json::parse(readAll(ADVENTURE_SOURCE_DATA "/game_data/gameVars.json"));
+    data.gameVars_obj() =
+        nlohmann::json::parse(readAll(ADVENTURE_SOURCE_DATA "/game_data/gameVars.json"));
     data.gameState_xml().load_string(
         readAll(ADVENTURE_SOURCE_DATA "/game_data/gameState.xml").c_str());
     GameDataAir::setGameVars(data.gameVars_obj()["perInstall"]);
@@ -108,10 +109,11 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     const double p99 = percentile(mainThreadMs, 0.99);
-    std::printf("main thread per save: median %.3f ms, p99 %.3f ms, max %.3f ms (%zu saves)\n",
-                bench_support::median(mainThreadMs), p99,
-                mainThreadMs.empty() ? 0.0 : *std::max_element(mainThreadMs.begin(), mainThreadMs.end()),
-                mainThreadMs.size());
+    std::printf(
+        "main thread per save: median %.3f ms, p99 %.3f ms, max %.3f ms (%zu saves)\n",
+        bench_support::median(mainThreadMs), p99,
+        mainThreadMs.empty() ? 0.0 : *std::max_element(mainThreadMs.begin(), mainThreadMs.end()),
+        mainThreadMs.size());
     std::printf("goal: at most %.1f ms\n", kGoalMs);
     bench_support::printFigure("save_main_thread_ms", p99, 3);
     return 0;

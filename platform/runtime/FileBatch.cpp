@@ -66,8 +66,8 @@ bool FileBatch::isPlainFileName(std::string_view name) {
 std::string FileBatch::encode(const std::vector<FileWrite>& files) {
     std::string text(HEADER);
     for (const FileWrite& file : files) {
-        text += std::to_string(file.name.size()) + " " + std::to_string(file.contents.size()) +
-                "\n";
+        text +=
+            std::to_string(file.name.size()) + " " + std::to_string(file.contents.size()) + "\n";
         text += file.name;
         text += file.contents;
         text += "\n";

@@ -197,7 +197,7 @@ bool FileStore::moveAside(const std::string& path, const std::string& newPath) {
 }
 
 std::optional<std::string> FileStore::moveAsideToFreeName(const std::string& path,
-                                                         std::string_view suffix) {
+                                                          std::string_view suffix) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     for (int i = 1; i <= MAX_FREE_NAME_TRIES; ++i) {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
-#include <string_view>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "common/GameUtils.h"
 #include "infra/data/GameVars.h"
@@ -143,8 +143,8 @@ void GameDataAir::reportSaved(const platform::SaveWriter::Result& result) {
     }
     for (std::size_t i = 0; i < result.names.size(); ++i) {
         const double elapsedMs = i < result.elapsedMs.size() ? std::round(result.elapsedMs[i]) : 0;
-        platform::logLine("save " + result.names[i] + ", time = " +
-                          platform::number_text::toText(elapsedMs) + " msec");
+        platform::logLine("save " + result.names[i] +
+                          ", time = " + platform::number_text::toText(elapsedMs) + " msec");
     }
 }
 

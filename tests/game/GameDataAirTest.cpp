@@ -214,9 +214,9 @@ TEST_F(GameDataAirTest, AReadableSettingsHalfIsKeptWhenTheProgressHalfIsLost) {
     struct Case {
         const char* text;
         const char* keptAs;  // an older damaged copy is not replaced
-    } cases[] = {{R"({"perInstall":{"game_var_music_volume":1.5},"perSession":3})",
-                  "gameVars.dat.damaged"},
-                 {R"({"perInstall":{"game_var_music_volume":1.5}})", "gameVars.dat.damaged-2"}};
+    } cases[] = {
+        {R"({"perInstall":{"game_var_music_volume":1.5},"perSession":3})", "gameVars.dat.damaged"},
+        {R"({"perInstall":{"game_var_music_volume":1.5}})", "gameVars.dat.damaged-2"}};
     for (const auto& [text, keptAs] : cases) {
         SCOPED_TRACE(text);
         platform::Singleton<GameVars>::reset();

@@ -55,6 +55,12 @@ TEST_F(SceneLoadingTest, AMissingSceneFilePutsBackTheSavedNamesAndPlaysOn) {
     pass(10);
     EXPECT_EQ(scenesAttr("currentScene"), "test/room");
     EXPECT_EQ(scenesAttr("lastVisited"), "test/room");
+    // Never shown, so never visited: the map does not show it as visited.
+    EXPECT_EQ(std::string(data.tree.select_node("//scene[@name='test/other']")
+                              .node()
+                              .attribute("isVisited")
+                              .value()),
+              "false");
     EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars+gameState"}));
     EXPECT_TRUE(engine->isPlaying());
     EXPECT_EQ(engine->scene()->sceneName_str(), "test/room");
@@ -91,6 +97,11 @@ TEST_F(SceneLoadingTest, AFailedLoadPutsBackTheShownSceneNotOneItSuperseded) {
     engine->loadScene("test/lost", GameEngine::TRANS_TYPE_CROSS_FADE, {});
     pass(10);
     expectShown("test/room");
+    EXPECT_EQ(std::string(data.tree.select_node("//scene[@name='test/other']")
+                              .node()
+                              .attribute("isVisited")
+                              .value()),
+              "false");
     EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars+gameState"}));
     // The superseded answers never come, later passes change nothing.
     data.saves.clear();
@@ -189,8 +200,8 @@ TEST_F(SceneLoadingTest, SetGameVarSavesAtOnceAndIgnoresTextThatIsNoNumber) {
                 "\"/></command>",
             "gameEngine");
         EXPECT_EQ(GameVars::instance().getNumber("door"), c.expected);
-        EXPECT_EQ(data.saves,
-                  c.saved ? std::vector<std::string>{"gameVars+gameState"} : std::vector<std::string>{});
+        EXPECT_EQ(data.saves, c.saved ? std::vector<std::string>{"gameVars+gameState"}
+                                      : std::vector<std::string>{});
     }
 }
 
@@ -214,6 +225,36 @@ TEST_F(SceneLoadingTest, WritesOfOneBatchApplyInRequestOrderWithOneSave) {
     pass(1);
     EXPECT_EQ(engine->readState("test/room", "box").attribute("state").as_string(),
               std::string("s3"));
+    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars+gameState"}));
+}
+
+TEST_F(SceneLoadingTest, AGameVariableSetInABatchIsSavedWithTheBatchsStateWrites) {
+    // The map picked up, then the barrel emptied a few frames later: no file may say the one
+    // without the other.
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<callback>
+        <command name="setGameVar" receiver="gameEngine"><args key="door" val="1"/></command>
+        <command name="setState" receiver="box" delay="4"><args state="s2"/></command>
+    </callback>)"));
+    std::vector<pugi::xml_node> commands;
+    for (pugi::xml_node command : doc.child("callback").children("command")) {
+        commands.push_back(command);
+    }
+    GameVars::instance().setVar("door", 0.0);
+    data.saves.clear();
+    engine->fireCommands(commands, entity("box"), entity("box"));
+    pass(2);
+    EXPECT_EQ(GameVars::instance().getNumber("door"), 1);
+    EXPECT_TRUE(data.saves.empty());
+    for (int i = 0; i < 10 && engine->isBusy(); ++i) pass();
+    EXPECT_EQ(engine->readState("test/room", "box").attribute("state").as_string(),
+              std::string("s2"));
+    EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars+gameState"}));
+    // A batch that only sets a variable saves too, once, at its end.
+    data.saves.clear();
+    batch(R"(<command name="setGameVar" receiver="gameEngine"><args key="door" val="2"/>
+             </command><command name="setGameVar" receiver="gameEngine"><args key="door" val="3"/>
+             </command>)");
     EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars+gameState"}));
 }
 

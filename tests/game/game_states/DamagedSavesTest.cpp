@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <pugixml.hpp>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,9 +64,9 @@ struct Kept {
 
 struct Row {
     const char* name = "";
-    std::string vars = {};            // gameVars.dat; empty: none
-    std::string state = {};           // gameState.dat; empty: none
-    std::vector<Kept> damaged = {};   // files expected beside
+    std::string vars = {};           // gameVars.dat; empty: none
+    std::string state = {};          // gameState.dat; empty: none
+    std::vector<Kept> damaged = {};  // files expected beside
     std::function<void(const fs::path& saves)> prepare = {};
     double musicVolume = 0.3;  // after the boot
     double mapPickedUp = 0;
@@ -181,9 +181,9 @@ std::vector<Row> rows() {
          .state = savedTree("village/square"),
          .prepare =
              [](const fs::path& saves) {
-                 for (const std::string name :
-                      {std::string("gameVars.dat.tmp-1"), "gameState.dat.tmp-" + std::to_string(::getpid()),
-                       std::string("notes.tmp-12")}) {
+                 for (const std::string name : {std::string("gameVars.dat.tmp-1"),
+                                                "gameState.dat.tmp-" + std::to_string(::getpid()),
+                                                std::string("notes.tmp-12")}) {
                      std::ofstream(saves / name) << "x";
                  }
              },
@@ -191,7 +191,8 @@ std::vector<Row> rows() {
          .check =
              [](const fs::path& saves) {
                  EXPECT_FALSE(fs::exists(saves / "gameVars.dat.tmp-1"));
-                 EXPECT_FALSE(fs::exists(saves / ("gameState.dat.tmp-" + std::to_string(::getpid()))));
+                 EXPECT_FALSE(
+                     fs::exists(saves / ("gameState.dat.tmp-" + std::to_string(::getpid()))));
                  EXPECT_TRUE(fs::exists(saves / "notes.tmp-12"));
              }},
         {.name = "HugeNumbers",

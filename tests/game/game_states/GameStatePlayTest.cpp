@@ -150,40 +150,66 @@ TEST_F(ScreensTest, HomeGoesBackToTheMenuAndSaves) {
     EXPECT_FALSE(music()->isSoundPlaying("bck_loop"));
 }
 
-TEST_F(ScreensTest, ClosingTheWindowMidBatchSavesItsStateWritesWithItsHintVisits) {
+TEST_F(ScreensTest, LeavingMidBatchSavesItsStateWritesWithItsHintVisits) {
     toPlay();
     auto engine = GameEngine::instance();
-    ASSERT_TRUE(stepUntil([&] { return !engine->isBusy(); }));
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_string(R"(<callback>
-        <command name="visitHint" receiver="gameEngine"><args hint="pickup_invRope"/></command>
-        <command name="updateState" receiver="gameEngine"><args scene="village/square"
-            entity="well" state="empty"/></command>
-        <command name="shake" receiver="gameEngine" delay="600"><args timeFrames="2"/></command>
-        </callback>)"));
-    std::vector<pugi::xml_node> commands;
-    for (pugi::xml_node command : doc.child("callback").children("command")) {
-        commands.push_back(command);
-    }
-    auto well = engine->getEntityByName("well");
-    ASSERT_TRUE(well);
-    engine->fireCommands(commands, well, well);
-    harness->step(5);
-    ASSERT_TRUE(engine->isBusy());
+    // Sent to the background, where the system may end the app at any moment; then, back in
+    // front, closed.
+    struct Case {
+        bool closed;
+        const char* hint;
+        const char* entity;
+    } cases[] = {{false, "pickup_invRope", "well"}, {true, "pickup_invBread", "towerDoor"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hint);
+        ASSERT_TRUE(stepUntil([&] { return !engine->isBusy(); }));
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(
+            (std::string(
+                 R"(<callback><command name="visitHint" receiver="gameEngine"><args hint=")") +
+             c.hint +
+             R"("/></command><command name="updateState" receiver="gameEngine"><args )"
+             R"(scene="village/square" entity=")" +
+             c.entity +
+             R"(" state="left"/></command><command name="shake" receiver="gameEngine" )"
+             R"(delay="600"><args timeFrames="2"/></command></callback>)")
+                .c_str()));
+        std::vector<pugi::xml_node> commands;
+        for (pugi::xml_node command : doc.child("callback").children("command")) {
+            commands.push_back(command);
+        }
+        auto invoker = engine->getEntityByName(c.entity);
+        ASSERT_TRUE(invoker);
+        engine->fireCommands(commands, invoker, invoker);
+        harness->step(5);
+        ASSERT_TRUE(engine->isBusy());
 
-    platform::Lifecycle::instance().closeRequested();
-    const auto saved = harness->savedFile(GameDataAir::GAME_STATE_FILE);
-    ASSERT_TRUE(saved);
-    pugi::xml_document tree;
-    ASSERT_TRUE(tree.load_string(saved->c_str()));
-    EXPECT_STREQ(
-        tree.select_node("//hint[@message='pickup_invRope']").node().attribute("isVisited").value(),
-        "true");
-    EXPECT_STREQ(tree.select_node("//scene[@name='village/square']/entity[@name='well']")
-                     .node()
-                     .attribute("state")
-                     .value(),
-                 "empty");
+        if (c.closed) {
+            platform::Lifecycle::instance().closeRequested();
+        } else {
+            platform::Lifecycle::instance().focusLost();
+        }
+        const auto saved = harness->savedFile(GameDataAir::GAME_STATE_FILE);
+        ASSERT_TRUE(saved);
+        pugi::xml_document tree;
+        ASSERT_TRUE(tree.load_string(saved->c_str()));
+        EXPECT_STREQ(tree.select_node(("//hint[@message='" + std::string(c.hint) + "']").c_str())
+                         .node()
+                         .attribute("isVisited")
+                         .value(),
+                     "true");
+        EXPECT_STREQ(tree.select_node(("//scene[@name='village/square']/entity[@name='" +
+                                       std::string(c.entity) + "']")
+                                          .c_str())
+                         .node()
+                         .attribute("state")
+                         .value(),
+                     "left");
+        if (!c.closed) {
+            platform::Lifecycle::instance().focusGained();
+            harness->step(1);  // the batch runs on to its end
+        }
+    }
 }
 
 TEST_F(ScreensTest, ASecondTapInTheSameFrameIsIgnored) {

@@ -109,12 +109,11 @@ TEST_F(FileStoreTest, RemovesExactlyTheTemporariesOfTheNamedFilesWhateverTheirId
         "gameState.dat.tmp-99999999",  // an id that no process has
     };
     const std::vector<std::string> kept = {
-        "notes.txt.tmp-12",       // another program's
-        "gameVars.dat.tmp-",      // no id
-        "gameVars.dat.tmp-12a",   // not an id
-        "xgameVars.dat.tmp-12",   // another name
-        "gameVars.dat",
-        "gameVars.dat.damaged",
+        "notes.txt.tmp-12",      // another program's
+        "gameVars.dat.tmp-",     // no id
+        "gameVars.dat.tmp-12a",  // not an id
+        "xgameVars.dat.tmp-12",  // another name
+        "gameVars.dat",         "gameVars.dat.damaged",
     };
     for (const auto& name : removed) std::ofstream(root / name) << "x";
     for (const auto& name : kept) std::ofstream(root / name) << "x";
