@@ -1,7 +1,9 @@
 // The main thread's time per save of the game (both save files, the demo's shipped tree and
 // variables), while another process writes to the same disk and syncs what it writes. Ends with
 // the line "figure: save_main_thread_ms VALUE": the 99th percentile of the main thread's
-// milliseconds per save, held against its goal of 2 ms.
+// milliseconds per save, held against its goal of 2 ms. Its baseline, measured alongside: the
+// same two files written on the main thread, as one batch, the way a save that waits for the
+// disk would take them.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "bench/BenchSupport.h"
 #include "infra/data/GameVars.h"
 #include "interfaces/GameDataAir.h"
+#include "platform/runtime/FileBatch.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Singleton.h"
@@ -57,6 +61,12 @@ pid_t startDiskLoad(const fs::path& folder) {
 }
 
 std::vector<double> mainThreadMs;
+std::vector<double> baselineMs;
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
 
 void BM_SaveUnderDiskLoad(benchmark::State& state) {
     std::string pattern = (fs::temp_directory_path() / "save_bench_XXXXXX").string();
@@ -75,15 +85,26 @@ void BM_SaveUnderDiskLoad(benchmark::State& state) {
     GameDataAir::setGameVars(data.gameVars_obj()["perInstall"]);
     GameDataAir::setGameVars(data.gameVars_obj()["perSession"]);
     const pid_t load = startDiskLoad(folder);
+    const fs::path baselineFolder = folder / "baseline";
+    fs::create_directories(baselineFolder);
 
     for (auto _ : state) {
         for (int i = 0; i < kSaves; ++i) {
             GameVars::instance().setVar("game_var_play_time", static_cast<double>(i));
             const auto start = std::chrono::steady_clock::now();
             data.saveGameData();
-            const auto end = std::chrono::steady_clock::now();
-            mainThreadMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            mainThreadMs.push_back(msSince(start));
             std::this_thread::sleep_until(start + kFrame);
+
+            std::ostringstream tree;
+            data.gameState_xml().save(tree, "  ",
+                                      pugi::format_indent | pugi::format_no_declaration);
+            const auto baselineStart = std::chrono::steady_clock::now();
+            platform::FileBatch::write(baselineFolder.string(),
+                                       {{GameDataAir::GAME_VARS_FILE, data.gameVars_obj().dump()},
+                                        {GameDataAir::GAME_STATE_FILE, tree.str()}});
+            baselineMs.push_back(msSince(baselineStart));
+            std::this_thread::sleep_until(baselineStart + kFrame);
         }
     }
 
@@ -109,6 +130,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     const double p99 = percentile(mainThreadMs, 0.99);
+    std::printf("baseline, written on the main thread: median %.3f ms, p99 %.3f ms (%zu saves)\n",
+                bench_support::median(baselineMs), percentile(baselineMs, 0.99), baselineMs.size());
     std::printf(
         "main thread per save: median %.3f ms, p99 %.3f ms, max %.3f ms (%zu saves)\n",
         bench_support::median(mainThreadMs), p99,

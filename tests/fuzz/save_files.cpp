@@ -1,5 +1,7 @@
-// Both save files through the save-data service: load, save, load again, reset and save.
-// The input is gameVars.dat, then "\n----\n", then gameState.dat.
+// Both save files through the save-data service: a start (which finishes a save left in a
+// journal), load, save, load again, reset and save. The input is gameVars.dat, then
+// "\n----\n", then gameState.dat, then optionally "\n----\n" and the journal of a save that a
+// kill interrupted.
 
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include "interfaces/GameDataAir.h"
 #include "platform/assets/AssetManager.h"
 #include "platform/runtime/ErrorHub.h"
+#include "platform/runtime/FileBatch.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Singleton.h"
@@ -61,17 +64,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& entry : fs::directory_iterator(setup.folder, ec)) fs::remove_all(entry, ec);
     platform::FileStore::instance().setStorageDir(setup.folder.string());
 
-    const auto [vars, state] = fuzz::split(fuzz::text(data, size));
+    const auto [vars, rest] = fuzz::split(fuzz::text(data, size));
+    const auto [state, journal] = fuzz::split(rest);
     write(setup.folder / GameDataAir::GAME_VARS_FILE, vars);
     if (!state.empty()) write(setup.folder / GameDataAir::GAME_STATE_FILE, state);
+    if (!journal.empty()) write(setup.folder / platform::FileBatch::JOURNAL, journal);
 
     GameDataAir& saves = GameDataAir::instance();
     saves.init(&setup.assets);
     saves.loadGameVars();
     saves.loadGameState();
-    saves.saveGameVars();
-    saves.saveGameState();
-    // What the game wrote reads back whole.
+    // A tree taken as readable is one the game can play on.
+    const pugi::xml_node root = saves.gameState_xml().document_element();
+    if (root && (std::string_view(root.name()) != "gameState" || !root.child("scenes"))) {
+        __builtin_trap();
+    }
+    saves.saveGameData();
+    saves.finishSaves();
+    // What the game wrote reads back whole, and nothing of the save is left beside.
+    if (fs::exists(setup.folder / platform::FileBatch::JOURNAL)) __builtin_trap();
     saves.loadGameVars();
     saves.loadGameState();
     if ((fs::exists(setup.folder / GameDataAir::GAME_VARS_FILE) && saves.gameVarsDamaged()) ||
@@ -82,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     saves.resetGameState(1);
     saves.saveGameVars();
     saves.saveGameState();
+    saves.finishSaves();
 
     platform::Singletons::resetForTests();
     return 0;
