@@ -63,7 +63,8 @@ private:
     std::optional<platform::FileWrite> gameVarsFile();
     std::optional<platform::FileWrite> gameStateFile() const;
     static void reportError(const std::string& message);
-    // Logs and reports why a save file cannot be used, and keeps it beside as "<name>.damaged".
+    // Logs and reports why a save file cannot be used, and keeps it beside as "<name>.damaged"
+    // or, when that name is taken, the first free "<name>.damaged-N" (logged either way).
     static void setAside(const std::string& fileName, const std::string& reason);
 
     platform::AssetManager* assetManager_ = nullptr;

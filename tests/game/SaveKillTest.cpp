@@ -152,8 +152,8 @@ TEST_F(SaveKillTest, EveryStartAfterAKillReadsBothFilesOfOneSave) {
     for (int step = 1; step <= 3 * perSave; ++step) killPoints.push_back(step);
     std::mt19937 random(20270101);
     const int chosen = static_cast<int>(killPoints.size());
-    for (int i = 0; i < 40; ++i) {
-        killPoints.push_back(std::uniform_int_distribution<int>(1, perSave * kSavesPerRun)(random));
+    for (int i = 0; i < 60; ++i) {
+        killPoints.push_back(std::uniform_int_distribution<int>(1, 3 * perSave)(random));
     }
 
     int kills = 0, survivingPairs = 0, disagreeing = 0, lastSave = 0;
