@@ -181,9 +181,9 @@ std::vector<Row> rows() {
          .state = savedTree("village/square"),
          .prepare =
              [](const fs::path& saves) {
-                 for (const std::string name : {std::string("gameVars.dat.tmp-1"),
-                                                "gameState.dat.tmp-" + std::to_string(::getpid()),
-                                                std::string("notes.tmp-12")}) {
+                 for (const std::string& name : {std::string("gameVars.dat.tmp-1"),
+                                                 "gameState.dat.tmp-" + std::to_string(::getpid()),
+                                                 std::string("notes.tmp-12")}) {
                      std::ofstream(saves / name) << "x";
                  }
              },
