@@ -153,6 +153,9 @@ void GameStateMap::showMapAfter(bool visible, int frames) {
                 screen->_map->setVisible(visible);
                 if (visible) screen->_map->setAlpha(1);
             }
+            // Folding, the strips cover the whole screen from now on: the message bar, still
+            // fading out, goes with the map before a strip uncovers the play screen beneath.
+            if (!visible && screen->_infoBar) screen->_infoBar->setVisible(false);
         },
         frames);
 }
@@ -161,9 +164,9 @@ std::function<void()> GameStateMap::reportMovedIn() {
     std::weak_ptr<platform::DisplayObject> weak = shared_from_this();
     return [weak] {
         auto screen = std::static_pointer_cast<GameStateMap>(weak.lock());
-        if (screen && screen->_gameStateMachine) {
-            screen->_gameStateMachine->stateMovedInCb(screen.get());
-        }
+        if (!screen) return;
+        screen->_isUnfolded = true;
+        if (screen->_gameStateMachine) screen->_gameStateMachine->stateMovedInCb(screen.get());
     };
 }
 

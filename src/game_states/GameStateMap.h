@@ -47,6 +47,7 @@ public:
     const std::shared_ptr<GameMap>& map() const override { return _map; }
     const std::shared_ptr<GameInfoBar>& infoBar() const override { return _infoBar; }
     const std::shared_ptr<platform::Quad>& touch_quad() const override { return _touch_quad; }
+    bool isUnfolded() const override { return _isUnfolded; }
 
     const std::shared_ptr<platform::Sprite>& mapFolds_sprt() const { return _mapFolds_sprt; }
     const std::shared_ptr<DistortImage>& strip(int i) const;
@@ -71,6 +72,7 @@ private:
     std::array<std::shared_ptr<DistortImage>, NUM_FOLDS> _strips;
     std::shared_ptr<platform::RenderTexture> _mapFolds_txtr;
     std::optional<platform::TweenRunner::CallId> _mapShow_call;
+    bool _isUnfolded = false;
 };
 
 }  // namespace game_states

@@ -77,6 +77,11 @@ void GameMiniStateMapBase::touchCb(platform::Event& event) {
     auto* touchEvent = dynamic_cast<platform::TouchEvent*>(&event);
     const platform::Touch* touch = touchEvent ? touchEvent->getTouch(_touch_quad.get()) : nullptr;
     if (!touch) return;
+    // A touch that began while the map was still unfolding is ignored to its end.
+    if (touch->phase() == platform::TouchPhase::Began) {
+        _isTouchIgnored = !_mapScreen || !_mapScreen->isUnfolded();
+    }
+    if (_isTouchIgnored) return;
     switch (touch->phase()) {
         case platform::TouchPhase::Began:
             _isDragging = true;

@@ -73,6 +73,7 @@ protected:
     platform::Point _drag_pt;
     platform::Point _speed_pt;
     bool _isDragging = true;
+    bool _isTouchIgnored = false;  // the touch in progress began before the map unfolded
 
 private:
     void enterFrameCb(platform::Event& event);

@@ -20,6 +20,10 @@ public:
     virtual const std::shared_ptr<GameMap>& map() const = 0;
     virtual const std::shared_ptr<GameInfoBar>& infoBar() const = 0;
     virtual const std::shared_ptr<platform::Quad>& touch_quad() const = 0;
+    // Whether the screen's unfold has ended. Until then the touch quad still takes every
+    // touch, so that none reaches the screen beneath, but the map must not act on them: it lies
+    // hidden under the strips.
+    virtual bool isUnfolded() const = 0;
 };
 
 }  // namespace game_states

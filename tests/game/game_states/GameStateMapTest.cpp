@@ -99,6 +99,34 @@ TEST_F(MapScreenTest, TheButtonsTakeNoTapsBeforeFrame40) {
     EXPECT_TRUE(dynamic_cast<GameMiniStateMapShowHint*>(machine()->miniState()));
 }
 
+TEST_F(MapScreenTest, TheMapTakesNoTouchesUntilTheUnfoldHasEnded) {
+    setLastVisited(nullptr);
+    requestMap();
+    GameStateMap* screen = map();
+    ASSERT_TRUE(screen);
+    // A drag under the strips, and one begun there that goes on after the unfold has ended.
+    harness->step(20);
+    harness->press(FREE_X, FREE_Y);
+    harness->move(FREE_X + 40, FREE_Y + 10);
+    harness->move(FREE_X + 80, FREE_Y + 20);
+    harness->release(FREE_X + 80, FREE_Y + 20);
+    harness->step(5);
+    harness->press(FREE_X, FREE_Y);
+    harness->step(GameStateMap::MOVE_FR);
+    ASSERT_EQ(machine()->outgoingState(), nullptr);
+    harness->move(FREE_X + 40, FREE_Y + 10);
+    harness->release(FREE_X + 40, FREE_Y + 10);
+    harness->step(30);
+    EXPECT_EQ(view()->posX(), 0);
+    EXPECT_EQ(view()->posY(), 0);
+    // The play screen beneath got none of them either, and the map answers the next touch.
+    EXPECT_EQ(machine()->outgoingState(), nullptr);
+    harness->press(FREE_X, FREE_Y);
+    harness->move(FREE_X + 40, FREE_Y + 10);
+    harness->release(FREE_X + 40, FREE_Y + 10);
+    EXPECT_NE(view()->posX(), 0);
+}
+
 TEST_F(MapScreenTest, CloseFoldsTheMapAwayOverANewPlayScreenShowingWhereItWasLeft) {
     openMap();
     GameStateMap* screen = map();
