@@ -17,6 +17,9 @@ constexpr double BAR_W = 512;
 constexpr double TEXT_W = BAR_W - 2 * (GameInfoBarContent::AVATAR_SIZE + 8);
 constexpr double TEXT_H = 80;
 constexpr double BUTTONS_Y = 24;
+// The top of the text of a line that offers buttons: its first line stands there, above the
+// buttons, whatever the height of the font's lines.
+constexpr double QUESTION_TOP = 6;
 constexpr std::uint32_t TEXT_COLOR = 0xFFFFFFCC;
 
 std::shared_ptr<platform::Tween> tweenOf(const std::shared_ptr<platform::DisplayObject>& target,
@@ -97,6 +100,11 @@ void GameInfoBarContent::setFontScale(double fontScale) {
 void GameInfoBarContent::reset(const std::string& text_str, const std::string& avatarName_str,
                                const std::vector<std::string>& buttonsLabel_vec, bool isModal) {
     _text_txt->setText(text_str);
+    // A line with buttons starts at a fixed top, so that its line feeds, which keep the text
+    // clear of the buttons, push it no further up in a font with taller lines.
+    const bool hasButtons = !buttonsLabel_vec.empty();
+    _text_txt->setVAlign(hasButtons ? platform::VAlign::Top : platform::VAlign::Center);
+    _text_txt->setY(TEXT_H / 2 + (hasButtons ? QUESTION_TOP : 0));
     _isModal = isModal;
     if (!avatarName_str.empty() && _avatars_atlas) {
         if (auto face = _avatars_atlas->getTexture(avatarName_str)) _avatar_img->setTexture(face);

@@ -1,5 +1,9 @@
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/GameInfoBar.h"
 #include "core/GameInfoBarContent.h"
@@ -285,8 +289,12 @@ TEST_F(MapMiniStateTest, ASolutionIsOfferedAndAnsweredYesNoOrTappedAway) {
                 break;
         }
         ASSERT_TRUE(browse());
+        // The question goes with the hint: the bar is left empty over the map.
+        harness->step(40);
+        EXPECT_EQ(map()->infoBar()->contents_sprt()->numChildren(), 0);
+        EXPECT_FALSE(map()->infoBar()->bck_img()->visible());
         // The reveal: in over frames 60 to 90, out over 360 to 390 from the answer.
-        harness->step(answer == Answer::TapAway ? 70 : 90);
+        harness->step(answer == Answer::TapAway ? 30 : 50);
         EXPECT_EQ(solution->visible(), answer == Answer::Yes);
         EXPECT_EQ(solution->alpha(), answer == Answer::Yes ? 1 : 0);
         harness->step(310);
@@ -352,6 +360,79 @@ TEST_F(MapMiniStateTest, MiniStatesGoneInsideTheirOwnCallsLeaveNothingBehind) {
     EXPECT_TRUE(browse());
     harness->step(60);
     closeMap();
+}
+
+}  // namespace
+
+namespace {
+
+// The solution question in each language, as drawn in the headless window (1024 x 600: two
+// pixels per stage unit, the stage cropped by 84 pixels at the top, so the window's top edge
+// is the message bar's top).
+class MapQuestionTest : public map_test::MapFixture {
+protected:
+    void SetUp() override {
+        MapFixture::SetUp();
+        toPlay();
+    }
+    // The first and the last window row in which the picture changes when the part is hidden.
+    std::pair<int, int> rowsOf(platform::DisplayObject& part) {
+        const std::vector<std::uint8_t> with = harness->app().capture();
+        part.setVisible(false);
+        const std::vector<std::uint8_t> without = harness->app().capture();
+        part.setVisible(true);
+        int first = -1, last = -1;
+        for (int y = 0; y < 300; ++y) {
+            for (int x = 0; x < 1024; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * 1024 + x) * 4;
+                if (with[i] != without[i] || with[i + 1] != without[i + 1] ||
+                    with[i + 2] != without[i + 2]) {
+                    if (first < 0) first = y;
+                    last = y;
+                    break;
+                }
+            }
+        }
+        return {first, last};
+    }
+};
+
+TEST_F(MapQuestionTest, TheQuestionKeepsTheSameMarginAboveItsButtonsInBothLanguages) {
+    struct Shown {
+        std::pair<int, int> text, buttons;
+    };
+    std::vector<Shown> shown;
+    for (int language : {0, 1}) {
+        SCOPED_TRACE(language == 0 ? "English" : "Chinese");
+        GameVars::instance().setVar(Enums::GAME_VAR_LANGUAGE_TYPE, language);
+        auto table = Main::instance()->assetManager()->getXml(language == 0 ? "ENG" : "CHN");
+        ASSERT_TRUE(table);
+        LocaleManager::instance().setLanguage(*table);
+        visitHintsBefore("solve_mushrooms");
+        visit("woods/hollow");
+        openMap();
+        harness->tap(HINT_X, CORNER_Y);
+        harness->tap(FREE_X, FREE_Y);  // on to the question
+        harness->step(60);
+        const auto& contents = map()->infoBar()->contents_sprt();
+        auto content = std::dynamic_pointer_cast<GameInfoBarContent>(
+            contents->getChildAt(contents->numChildren() - 1));
+        ASSERT_TRUE(content);
+        ASSERT_EQ(content->text_txt()->text(),
+                  LocaleManager::instance().getText("map_solution") + "\n\n\n");
+        // The bar's fonts at 0.75: the bitmap font at 0.75 of its size, the system font at 18.
+        EXPECT_EQ(content->text_txt()->fontSize(), language == 0 ? -0.75 : 18);
+        EXPECT_EQ(content->button(0)->labelFontSize(), language == 0 ? -0.75 : 18);
+        shown.push_back({rowsOf(*content->text_txt()), rowsOf(*content->buttons_sprt())});
+        closeMap();
+    }
+    ASSERT_EQ(shown.size(), 2u);
+    for (const Shown& s : shown) {
+        EXPECT_GE(s.text.first, 10) << "clear of the window's top edge";
+        EXPECT_LT(s.text.second, s.buttons.first) << "clear of the buttons";
+    }
+    EXPECT_LE(std::abs(shown[0].text.first - shown[1].text.first), 4)
+        << "English at row " << shown[0].text.first << ", Chinese at " << shown[1].text.first;
 }
 
 }  // namespace
