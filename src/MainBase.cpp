@@ -119,6 +119,9 @@ void MainBase::rootCreatedCb() {
     _gameLogic->startGame();
     _gameLogic->activate();
     listenToLifecycle(true);
+    // The window may have lost its focus before this first pass, when nobody listened yet: the
+    // game then starts as it would on that loss, paused (no play time passes before this).
+    if (!platform::Lifecycle::instance().isActive()) _gameLogic->deactivate();
 }
 
 ScreenServices MainBase::screenServices() const {

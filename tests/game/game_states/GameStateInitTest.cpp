@@ -181,6 +181,20 @@ TEST_F(BootTest, ThePromptWaitsUntilTheApplicationIsActiveAgain) {
     EXPECT_EQ(boot()->info_txt()->alpha(), 1);
 }
 
+TEST_F(BootTest, AWindowInactiveBeforeTheFirstPassHoldsThePromptUntilItIsActive) {
+    // The focus goes before the first loop pass, while the boot screen does not exist yet.
+    platform::Lifecycle::instance().focusLost();
+    ASSERT_TRUE(stepUntil([this] { return countLines("initCompletedCb") == 1; }));
+    harness->step(60);
+    ASSERT_TRUE(boot());
+    EXPECT_FALSE(boot()->isStarted());
+    EXPECT_EQ(countLines("playing sound witch_laugh_R2C"), 0);
+    platform::Lifecycle::instance().focusGained();
+    harness->step(1);
+    EXPECT_TRUE(boot()->isStarted());
+    EXPECT_EQ(countLines("playing sound witch_laugh_R2C"), 1);
+}
+
 TEST_F(BootTest, OnlyA404FailureGoesToTheBackendLog) {
     for (int status : {404, 500}) {
         SCOPED_TRACE(status);
