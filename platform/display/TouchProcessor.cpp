@@ -24,6 +24,14 @@ void TouchProcessor::advance() {
         ErrorHub::instance().guard("touch", [&] { deliver(input); });
     }
     delivering_.clear();
+    // The tree under a pointer that stands still may have changed since the last frame (a
+    // screen came, a control appeared or moved): the object now under it is hovered as if the
+    // pointer had moved there.
+    if (hovering_ && !down_) {
+        ErrorHub::instance().guard("touch", [&] {
+            if (hitAt(last_) != hoverTarget_.lock()) deliverHover(last_);
+        });
+    }
 }
 
 std::shared_ptr<DisplayObject> TouchProcessor::hitAt(Point position) {
@@ -99,6 +107,7 @@ void TouchProcessor::deliver(const Input& input) {
 }
 
 void TouchProcessor::deliverHover(Point position) {
+    hovering_ = true;
     double now = Clocks::monotonic().nowMs();
     auto hit = hitAt(position);
     Point previous = last_;

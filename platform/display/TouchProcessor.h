@@ -16,9 +16,11 @@ class Stage;
 // Cancelling: when that object is no longer on the stage (or gone) at a later phase, the touch
 // is cancelled for it: it gets nothing more, not even an ended phase. A pointer that moves
 // with no button down sends hover to the object under it and, when it leaves an object, a
-// touch event with no touch for it to that object. Taps within kMultiTapTimeMs and
-// kMultiTapDistance of the previous one count up tapCount. Listener errors are reported to the
-// ErrorHub and the stream goes on.
+// touch event with no touch for it to that object. Once a pointer has hovered, every advance()
+// with nothing pressed does the same when the object under its last position has changed, so
+// that a tree changing under a pointer that stands still is hovered as well. Taps within
+// kMultiTapTimeMs and kMultiTapDistance of the previous one count up tapCount. Listener errors
+// are reported to the ErrorHub and the stream goes on.
 class TouchProcessor {
 public:
     static constexpr double kMultiTapTimeMs = 300;
@@ -52,6 +54,7 @@ private:
     std::weak_ptr<DisplayObject> downTarget_;
     bool cancelled_ = false;
     std::weak_ptr<DisplayObject> hoverTarget_;
+    bool hovering_ = false;  // a pointer that hovers (a mouse) is over the stage
     int tapCount_ = 0;
     double lastTapMs_ = -1e18;
     Point lastTapPosition_;

@@ -219,4 +219,16 @@ TEST_F(UiButtonTest, ThePointerShowsTheHandOverAnEnabledButtonAndTheArrowElsewhe
     EXPECT_EQ(platform::PointerCursor::shape(), Shape::Arrow);
 }
 
+TEST_F(UiButtonTest, AButtonThatComesUnderAStillPointerShowsTheHandWithoutAMove) {
+    using Shape = platform::PointerCursor::Shape;
+    input(platform::TouchPhase::Hover, 110, 110);
+    EXPECT_EQ(platform::PointerCursor::shape(), Shape::Arrow);
+    auto btn = addButton();  // a screen change puts it under the pointer
+    host->step();
+    EXPECT_EQ(platform::PointerCursor::shape(), Shape::Hand);
+    btn->setVisible(false);
+    host->step();
+    EXPECT_EQ(platform::PointerCursor::shape(), Shape::Arrow);
+}
+
 }  // namespace

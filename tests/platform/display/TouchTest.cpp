@@ -180,6 +180,35 @@ TEST_F(TouchTest, HoverGoesToTheObjectUnderThePointerAndExitToTheOneLeft) {
     EXPECT_EQ(std::count(rg.heard.begin(), rg.heard.end(), "out"), 1);
 }
 
+TEST_F(TouchTest, ATreeChangingUnderAStillPointerIsHoveredWithoutAMove) {
+    Recorder ra;
+    input(TouchPhase::Hover, 5, 5);  // over nothing
+    auto a = addQuad(0, 0);
+    ra.listen(a);
+    touches.advance();  // a frame with no input
+    touches.advance();
+    EXPECT_EQ(ra.heard, (std::vector<std::string>{"hover@5,5"}));
+    a->setX(50);  // moved away from under the pointer
+    touches.advance();
+    EXPECT_EQ(ra.heard, (std::vector<std::string>{"hover@5,5", "out"}));
+
+    // A press that has not ended: nothing is hovered under it.
+    a->setX(0);
+    input(TouchPhase::Began, 30, 30);
+    a->setX(25);
+    touches.advance();
+    EXPECT_EQ(ra.heard.size(), 2u);
+}
+
+TEST_F(TouchTest, WithoutAHoveringPointerNothingIsHoveredWhenTheTreeChanges) {
+    Recorder ra;
+    tap(5, 5);  // a finger: gone once lifted
+    auto a = addQuad(0, 0);
+    ra.listen(a);
+    touches.advance();
+    EXPECT_TRUE(ra.heard.empty());
+}
+
 TEST_F(TouchTest, TouchEventHelpersFindDescendants) {
     auto group = std::make_shared<Sprite>();
     auto child = std::make_shared<Quad>(10, 10);
