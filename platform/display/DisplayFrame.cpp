@@ -73,6 +73,11 @@ void DisplayFrame::render(bool present) {
     if (present && drawn) backend_.present();
 }
 
+void DisplayFrame::repaint() {
+    renderer_->invalidate();
+    ErrorHub::instance().guard("render", [this] { render(true); });
+}
+
 std::vector<std::uint8_t> DisplayFrame::capture() {
     std::vector<std::uint8_t> pixels;
     ErrorHub::instance().guard("render", [&] {

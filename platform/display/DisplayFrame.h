@@ -52,6 +52,9 @@ public:
     // Draws the stage and the overlay into the window's picture; shows it when present is set
     // and the picture changed.
     void render(bool present);
+    // Draws the current state whole and shows it, nothing advancing: the picture of a stopped
+    // display, shown again where the window lost it.
+    void repaint();
     // Draws the current state again (nothing advances) and reads the window's pixels, RGBA
     // straight, rows top down. Empty when the backend cannot read.
     std::vector<std::uint8_t> capture();

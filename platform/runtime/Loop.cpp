@@ -47,8 +47,12 @@ void Loop::runPass() {
     ErrorHub::instance().guard("task",
                                [] { TaskQueue::main().runDue(Clocks::monotonic().nowMs()); });
     if (displayRunning_) {
+        repaintRequested_ = false;
         ++frames_;
         if (frame_) ErrorHub::instance().guard("frame", frame_);
+    } else if (repaintRequested_) {
+        repaintRequested_ = false;
+        if (repaint_) ErrorHub::instance().guard("frame", repaint_);
     }
     ++passes_;
     if (virtualClock_) advanceVirtualClock();

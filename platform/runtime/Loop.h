@@ -9,7 +9,8 @@
 namespace platform {
 
 // The program's one loop pass, in a fixed order: pump outside events, run what is due on the
-// main task queue, then, if the display runs, one display frame. Each stage is guarded, so an
+// main task queue, then, if the display runs, one display frame (if it is stopped, at most a
+// repaint of the last picture). Each stage is guarded, so an
 // error ends the stage and goes to the error hub while the loop goes on. The loop knows nothing
 // of windows: the event source and the frame are injected.
 //
@@ -32,6 +33,12 @@ public:
     // From now on the display runs while the Lifecycle says the application is active.
     void followLifecycle();
     bool displayRunning() const { return displayRunning_; }
+    // What shows the last picture again without advancing anything, for a window whose picture
+    // was damaged (uncovered, restored) while the display is stopped. Asked for with
+    // requestRepaint(); a pass with the display stopped then runs it once. A running display
+    // draws its own frames and drops the request.
+    void setRepaint(FrameRunner repaint) { repaint_ = std::move(repaint); }
+    void requestRepaint() { repaintRequested_ = true; }
 
     void runPass();
     // Runs passes until stop() answers true (asked before every pass).
@@ -46,6 +53,8 @@ private:
 
     EventSource* source_;
     FrameRunner frame_;
+    FrameRunner repaint_;
+    bool repaintRequested_ = false;
     VirtualClock* virtualClock_;
     bool displayRunning_ = true;
     bool followsLifecycle_ = false;

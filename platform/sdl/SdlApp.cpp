@@ -105,9 +105,15 @@ bool SdlApp::setUp(StartHook start) {
     frame_->setScript(std::move(script));
     events_ = std::make_unique<SdlEventSource>(window_->windowId(), frame_->pointers());
     frame_->renderer().setFullRedraw(options_.fullRedraw);
-    events_->setExposedHandler([this] { frame_->renderer().invalidate(); });
     loop_ = std::make_unique<Loop>(
         events_.get(), [this] { frame_->run(loop_->frameCount()); }, monotonic_.get());
+    // The window lost part of its picture: the next frame draws it whole, or, while the
+    // display is stopped, the last picture is drawn again without advancing the game.
+    loop_->setRepaint([this] { frame_->repaint(); });
+    events_->setExposedHandler([this] {
+        frame_->renderer().invalidate();
+        loop_->requestRepaint();
+    });
 
     Lifecycle& life = Lifecycle::instance();
     life.setKeepRunningUnfocused(options_.keepRunningUnfocused);

@@ -15,12 +15,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+
+// Xlib last: its macros (None, Bool, Status) would reach every header after it.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -104,61 +109,93 @@ std::string adventurePath() {
     return {};
 }
 
-TEST(WindowPlayTest, BootMenuPlayAndBackWithRealPointerEvents) {
-    ASSERT_FALSE(run("command -v Xvfb").empty() || run("command -v xdotool").empty())
-        << "Xvfb and xdotool are missing: scripts/deps installs them";
-    const std::string adventure = adventurePath();
-    ASSERT_FALSE(adventure.empty()) << "the adventure executable is not built";
+// Xvfb on a display it picks itself, and the game in a 1024 x 600 window on it; the log, the
+// save folder and Xvfb's output in a folder of the test's own, removed at the end.
+class WindowPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(run("command -v Xvfb").empty() || run("command -v xdotool").empty())
+            << "Xvfb and xdotool are missing: scripts/deps installs them";
+        adventure = adventurePath();
+        ASSERT_FALSE(adventure.empty()) << "the adventure executable is not built";
+        work = fs::temp_directory_path() /
+               ("window-play-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(work / "save");
 
-    const fs::path work = fs::temp_directory_path() / ("window-play-" + std::to_string(getpid()));
-    fs::create_directories(work / "save");
+        // Xvfb takes the first free display (its lock file decides) and writes its number here.
+        int displayPipe[2];
+        ASSERT_EQ(pipe(displayPipe), 0);
+        xvfb = std::make_unique<ChildProcess>(
+            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(displayPipe[1]),
+                                     "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
+            (work / "xvfb.log").string());
+        close(displayPipe[1]);
+        const int display = readDisplay(displayPipe[0], kStepSeconds);
+        close(displayPipe[0]);
+        ASSERT_GE(display, 0) << "Xvfb gave no display: " << readAll((work / "xvfb.log").string());
+        displayName = ":" + std::to_string(display);
+        env = "DISPLAY=" + displayName + " ";
+    }
+    void TearDown() override {
+        game.reset();
+        xvfb.reset();
+        std::error_code ec;
+        fs::remove_all(work, ec);
+    }
 
-    // Xvfb takes the first free display (its lock file decides) and writes its number here.
-    int displayPipe[2];
-    ASSERT_EQ(pipe(displayPipe), 0);
-    ChildProcess xvfb({"Xvfb", "-displayfd", std::to_string(displayPipe[1]), "-screen", "0",
-                       "1280x800x24", "-nolisten", "tcp"},
-                      (work / "xvfb.log").string());
-    close(displayPipe[1]);
-    const int display = readDisplay(displayPipe[0], kStepSeconds);
-    close(displayPipe[0]);
-    ASSERT_GE(display, 0) << "Xvfb gave no display: " << readAll((work / "xvfb.log").string());
-    const std::string displayName = ":" + std::to_string(display);
+    // Starts the game and waits for its start prompt and its window.
+    void startGame(const std::vector<std::string>& options = {}) {
+        log = (work / "game.log").string();
+        std::vector<std::string> argv{
+            adventure, "--data",  ADVENTURE_SOURCE_DATA, "--save-dir", (work / "save").string(),
+            "--size",  "1024x600"};
+        argv.insert(argv.end(), options.begin(), options.end());
+        game = std::make_unique<ChildProcess>(
+            argv, log,
+            std::vector<std::string>{"DISPLAY=" + displayName, "SDL_VIDEODRIVER=x11",
+                                     "SDL_AUDIODRIVER=dummy"});
+        ASSERT_TRUE(waitFor([&] { return logged("initCompletedCb") > 0; }, kStartSeconds))
+            << "no start prompt:\n"
+            << readAll(log);
+        ASSERT_TRUE(waitFor(
+            [&] {
+                window = run(env + "xdotool search --onlyvisible --pid " +
+                             std::to_string(game->pid()) + " 2>/dev/null | head -1");
+                return !window.empty();
+            },
+            kStepSeconds))
+            << "no window";
+        window.erase(window.find_last_not_of("\n") + 1);
+    }
+    int logged(const std::string& line) const { return countOf(readAll(log), line); }
 
-    const std::string log = (work / "game.log").string();
-    ChildProcess game({adventure, "--data", ADVENTURE_SOURCE_DATA, "--save-dir",
-                       (work / "save").string(), "--size", "1024x600"},
-                      log,
-                      {"DISPLAY=" + displayName, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
-    auto logged = [&](const std::string& line) { return countOf(readAll(log), line); };
-    ASSERT_TRUE(waitFor([&] { return logged("initCompletedCb") > 0; }, kStartSeconds))
-        << "no start prompt:\n"
-        << readAll(log);
-
-    const std::string env = "DISPLAY=" + displayName + " ";
-    std::string window;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            window = run(env + "xdotool search --onlyvisible --pid " + std::to_string(game.pid()) +
-                         " 2>/dev/null | head -1");
-            return !window.empty();
-        },
-        kStepSeconds))
-        << "no window";
-    window.erase(window.find_last_not_of("\n") + 1);
     // Stage units to window pixels: scale 2, the stage cropped by 84 pixels at the top.
-    auto click = [&](double x, double y) {
+    bool click(double x, double y) {
         const std::string cmd = env + "xdotool mousemove --window " + window + " " +
                                 std::to_string(int(x * 2)) + " " + std::to_string(int(y * 2 - 84)) +
                                 " mousedown 1 mouseup 1";
         return std::system(cmd.c_str()) == 0;
-    };
+    }
     // Clicks until the game shows that it took the click, within the step's deadline: a screen
     // that is still sliding in or busy lets a click pass, and shows nothing of it.
-    auto clickUntil = [&](double x, double y, const std::function<bool()>& shown) {
+    bool clickUntil(double x, double y, const std::function<bool()>& shown) {
         return waitFor([&] { return click(x, y) && waitFor(shown, kClickSeconds); }, kStepSeconds);
-    };
+    }
 
+    std::string adventure;
+    fs::path work;
+    std::unique_ptr<ChildProcess> xvfb;
+    std::string displayName;
+    std::string env;  // the display for a shell command
+    std::unique_ptr<ChildProcess> game;
+    std::string log;
+    std::string window;  // the game window's id, as xdotool gives it
+};
+
+TEST_F(WindowPlayTest, BootMenuPlayAndBackWithRealPointerEvents) {
+    startGame();
+    if (HasFatalFailure()) return;
     // The start prompt gives way to the menu, whose play button opens the game.
     ASSERT_TRUE(clickUntil(256, 100, [&] { return logged("playing sound _game_start") > 0; }))
         << readAll(log);
@@ -172,10 +209,133 @@ TEST(WindowPlayTest, BootMenuPlayAndBackWithRealPointerEvents) {
         return logged("save gameState.dat") > savesBefore;
     })) << readAll(log);
     EXPECT_EQ(logged("GAME STATE PLAY"), 1) << readAll(log);
-    EXPECT_TRUE(game.running());
+    EXPECT_TRUE(game->running());
     EXPECT_TRUE(fs::exists(work / "save" / "gameState.dat"));
-    std::error_code ec;
-    fs::remove_all(work, ec);
+}
+
+// A client of the test's own on the virtual display: it reads a window's pixels, moves the
+// keyboard focus and covers part of a window with a window of its own.
+class XClient {
+public:
+    explicit XClient(const std::string& displayName)
+        : display_(XOpenDisplay(displayName.c_str())) {}
+    ~XClient() {
+        if (display_) XCloseDisplay(display_);
+    }
+    bool ok() const { return display_ != nullptr; }
+
+    // The window's pixels in a rectangle, 0xRRGGBB, rows top down; empty when unreadable.
+    std::vector<std::uint32_t> pixels(Window w, int x, int y, int width, int height) {
+        std::vector<std::uint32_t> out;
+        XImage* image = XGetImage(display_, w, x, y, width, height, AllPlanes, ZPixmap);
+        if (!image) return out;
+        out.reserve(static_cast<std::size_t>(width) * height);
+        for (int j = 0; j < height; ++j) {
+            for (int i = 0; i < width; ++i) out.push_back(XGetPixel(image, i, j) & 0xFFFFFF);
+        }
+        XDestroyImage(image);
+        return out;
+    }
+    void focus(Window w) {
+        XSetInputFocus(display_, w, RevertToNone, CurrentTime);
+        XSync(display_, False);
+    }
+    // A plain window in the colour, over the part of `over` at (x, y); mapped and raised.
+    Window cover(Window over, int x, int y, int width, int height, std::uint32_t rgb) {
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, over, DefaultRootWindow(display_), x, y, &rootX, &rootY,
+                              &child);
+        XSetWindowAttributes attributes{};
+        attributes.background_pixel = rgb;
+        attributes.override_redirect = True;
+        Window w = XCreateWindow(display_, DefaultRootWindow(display_), rootX, rootY,
+                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                 CopyFromParent, InputOutput, CopyFromParent,
+                                 CWBackPixel | CWOverrideRedirect, &attributes);
+        XMapRaised(display_, w);
+        XSync(display_, False);
+        return w;
+    }
+    void destroy(Window w) {
+        XDestroyWindow(display_, w);
+        XSync(display_, False);
+    }
+
+private:
+    Display* display_;
+};
+
+// Pixels of two pictures that differ by more than a little in any channel.
+int pixelsApart(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    if (a.size() != b.size() || a.empty()) return -1;
+    int apart = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        for (int shift : {0, 8, 16}) {
+            const int ca = (a[i] >> shift) & 0xFF, cb = (b[i] >> shift) & 0xFF;
+            if (std::abs(ca - cb) > 8) {
+                ++apart;
+                break;
+            }
+        }
+    }
+    return apart;
+}
+
+TEST_F(WindowPlayTest, APausedGameShowsItsPictureAgainWhereAnotherWindowUncoveredIt) {
+    for (const bool fullRedraw : {false, true}) {
+        SCOPED_TRACE(fullRedraw ? "--full-redraw" : "changes only");
+        game.reset();
+        startGame(fullRedraw ? std::vector<std::string>{"--full-redraw"}
+                             : std::vector<std::string>{});
+        if (HasFatalFailure()) return;
+        XClient x(displayName);
+        ASSERT_TRUE(x.ok());
+        const Window gameWindow = std::stoul(window);
+        x.focus(gameWindow);
+        // The start prompt, once it has faded in: the picture stands still.
+        ASSERT_TRUE(
+            waitFor([&] { return logged("playing sound witch_laugh_R2C") > 0; }, kStepSeconds))
+            << readAll(log);
+        constexpr int rx = 300, ry = 200, rw = 240, rh = 160;
+        std::vector<std::uint32_t> before;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                auto a = x.pixels(gameWindow, rx, ry, rw, rh);
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                before = x.pixels(gameWindow, rx, ry, rw, rh);
+                return !before.empty() && pixelsApart(a, before) == 0;
+            },
+            kStepSeconds));
+
+        // Another window takes the focus and lies over part of the game's: the game pauses.
+        const int deactivations = logged("deactivateCb !!!");
+        const Window other = x.cover(gameWindow, rx, ry, rw, rh, 0xFF00FF);
+        x.focus(other);
+        ASSERT_TRUE(
+            waitFor([&] { return logged("deactivateCb !!!") > deactivations; }, kStepSeconds))
+            << readAll(log);
+        ASSERT_TRUE(
+            waitFor([&] { return pixelsApart(x.pixels(gameWindow, rx, ry, rw, rh), before) > 0; },
+                    kStepSeconds))
+            << "the other window does not show over the game's";
+
+        // It goes, the focus with it: the uncovered rectangle shows the game's picture again,
+        // and the game stays paused.
+        const int activations = logged("activateCb !!!");
+        x.focus(None);
+        x.destroy(other);
+        std::vector<std::uint32_t> after;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                after = x.pixels(gameWindow, rx, ry, rw, rh);
+                return pixelsApart(after, before) == 0;
+            },
+            kStepSeconds))
+            << pixelsApart(after, before) << " of " << before.size()
+            << " pixels are not the game's";
+        EXPECT_EQ(logged("activateCb !!!"), activations) << readAll(log);
+    }
 }
 
 }  // namespace

@@ -91,6 +91,31 @@ TEST_F(LoopTest, TasksAndTimersRunWhileDisplayIsStopped) {
     EXPECT_EQ(frames, 1);
 }
 
+TEST_F(LoopTest, ARepaintRunsOnceInAPassWithTheDisplayStoppedAndNeverInPlaceOfAFrame) {
+    int frames = 0, repaints = 0;
+    Loop loop(
+        nullptr, [&] { ++frames; }, &clock);
+    loop.setRepaint([&] { ++repaints; });
+    loop.setDisplayRunning(false);
+    loop.runPass();
+    EXPECT_EQ(repaints, 0);  // not asked for
+    loop.requestRepaint();
+    loop.requestRepaint();
+    loop.runPass();
+    loop.runPass();
+    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(frames, 0);
+    EXPECT_EQ(loop.frameCount(), 0u);
+    // A running display draws the frame itself, and the request is dropped with it.
+    loop.requestRepaint();
+    loop.setDisplayRunning(true);
+    loop.runPass();
+    loop.setDisplayRunning(false);
+    loop.runPass();
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(repaints, 1);
+}
+
 TEST_F(LoopTest, DisplayFollowsTheLifecycleOnceAskedTo) {
     platform::Singleton<Lifecycle>::reset();
     int frames = 0;

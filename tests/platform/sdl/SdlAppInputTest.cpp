@@ -11,6 +11,7 @@
 #include "platform/display/NativeOverlay.h"
 #include "platform/display/Quad.h"
 #include "platform/display/Stage.h"
+#include "platform/display/StageRenderer.h"
 #include "platform/display/TouchEvent.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/Event.h"
@@ -252,6 +253,52 @@ TEST(SdlAppInputTest, WindowChangesDriveTheLifecycleAndTheDisplayStopsWhileInact
     for (const char* type :
          {event_type::kActivate, event_type::kDeactivate, event_type::kExiting}) {
         life.removeEventListener(type, EventHandler(&events, 1, {}));
+    }
+}
+
+// A quad that counts how often a picture of the stage was drawn with it.
+class CountingQuad : public Quad {
+public:
+    using Quad::Quad;
+    void render(Painter& painter) override {
+        ++renders;
+        Quad::render(painter);
+    }
+    int renders = 0;
+};
+
+TEST(SdlAppInputTest, AWindowUncoveredWhileInactiveGetsItsPictureBackWithoutAFrame) {
+    for (const bool fullRedraw : {false, true}) {
+        SCOPED_TRACE(fullRedraw ? "full redraw" : "changes only");
+        InputHarness in;
+        ASSERT_TRUE(in.harness->ok());
+        SdlApp& app = in.harness->app();
+        app.renderer().setFullRedraw(fullRedraw);
+        auto quad = std::make_shared<CountingQuad>(100, 100, 0xFF0000);
+        app.stage().addChild(quad);
+        auto tween = Tween::create(quad, 60);
+        tween->animate("x", 300);
+        TweenRunner::main().add(tween);
+        in.harness->step(2);
+        in.window(SDL_WINDOWEVENT_FOCUS_LOST);
+        in.harness->step(2);
+        const std::uint64_t frames = app.frameCount();
+        const int renders = quad->renders;
+        const double x = quad->x();
+
+        in.window(SDL_WINDOWEVENT_EXPOSED);
+        in.harness->step(1);
+        EXPECT_EQ(quad->renders, renders + 1) << "the picture is drawn again";
+        EXPECT_TRUE(app.renderer().stats().whole);
+        EXPECT_EQ(app.frameCount(), frames) << "no frame runs";
+        EXPECT_EQ(quad->x(), x) << "nothing advances";
+        in.harness->step(3);
+        EXPECT_EQ(quad->renders, renders + 1) << "once";
+
+        in.window(SDL_WINDOWEVENT_FOCUS_GAINED);
+        in.harness->step(1);
+        EXPECT_EQ(app.frameCount(), frames + 1);
+        EXPECT_GT(quad->x(), x);
     }
 }
 
