@@ -135,6 +135,8 @@ SdlApp::~SdlApp() {
     if (fonts_ && FontRasterizer::installed() == fonts_.get()) FontRasterizer::install(nullptr);
     fonts_.reset();
     if (audio_ && AudioDevice::current() == audio_) AudioDevice::install(nullptr);
+    // Sounds and asset loads may keep the device beyond the app; the mixer closes here.
+    if (audio_) audio_->close();
     audio_.reset();
     window_.reset();
     if (monotonic_) Clocks::install(nullptr, nullptr);

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "platform/runtime/Log.h"
@@ -16,8 +17,12 @@ namespace platform {
 
 namespace {
 
-// The table of the open instance, read by the mixer's callback on the audio thread.
+// The table of the open instance, read by the mixer's callback on the audio thread. Set once
+// the mixer has opened and cleared once it has closed, both under mixerMutex: the mixer's own
+// open and close count their calls without a lock, and an instance may be closed on whichever
+// thread lets go of it last.
 std::atomic<ChannelTable*> openTable{nullptr};
+std::mutex mixerMutex;
 
 void SDLCALL channelDone(int channel) {
     if (ChannelTable* table = openTable.load()) table->channelFinished(channel);
@@ -37,6 +42,7 @@ float saneGain(double volume) {
 }  // namespace
 
 std::shared_ptr<SdlAudio> SdlAudio::open(int channels) {
+    const std::lock_guard lock(mixerMutex);
     if (openTable.load()) {
         logLine("audio: a mixer is already open");
         return nullptr;
@@ -83,15 +89,27 @@ SdlAudio::SdlAudio(Token, int channels, int frequency, int outputChannels)
 }
 
 SdlAudio::~SdlAudio() {
+    close();
+}
+
+void SdlAudio::close() {
+    const std::lock_guard lock(mixerMutex);
+    if (!open_) return;
+    open_ = false;
     Mix_ChannelFinished(nullptr);
-    openTable.store(nullptr);
     Mix_HaltChannel(-1);
+    for (auto& state : channels_) {
+        table_.release(state.playback);
+        state.sound = 0;
+    }
     for (auto& [id, entry] : sounds_) {
         if (entry.chunk) Mix_FreeChunk(entry.chunk);
+        entry.chunk = nullptr;
     }
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    openTable.store(nullptr);
 }
 
 namespace {
@@ -142,6 +160,7 @@ Mix_Chunk* decodeWithMixer(const std::string& bytes) {
 }  // namespace
 
 std::optional<AudioDevice::SoundId> SdlAudio::loadSound(const std::string& bytes) {
+    if (!open_) return std::nullopt;
     if (const std::uint32_t length = decodedLength(bytes, frequency_, outputChannels())) {
         return add(SoundEntry{nullptr, bytes, length});
     }
@@ -159,7 +178,7 @@ std::unique_ptr<AudioDevice::DecodedSound> SdlAudio::decodeSoundAnyThread(
 
 std::optional<AudioDevice::SoundId> SdlAudio::addDecodedSound(std::unique_ptr<DecodedSound> sound) {
     auto* decoded = dynamic_cast<DecodedChunk*>(sound.get());
-    if (!decoded || decoded->sampleBytes == 0) return std::nullopt;
+    if (!open_ || !decoded || decoded->sampleBytes == 0) return std::nullopt;
     return add(SoundEntry{nullptr, std::move(decoded->encoded), decoded->sampleBytes});
 }
 
@@ -210,6 +229,7 @@ double SdlAudio::lengthMs(SoundId id) const {
 
 std::optional<Playback> SdlAudio::play(SoundId id, double startMs, int loops, double volume,
                                        FinishedFn onFinished) {
+    if (!open_) return std::nullopt;
     const auto it = sounds_.find(id);
     if (it == sounds_.end()) return std::nullopt;
     const Mix_Chunk* base = samplesOf(it->second);

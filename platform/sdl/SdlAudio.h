@@ -21,16 +21,24 @@ namespace platform {
 // amplify; the mixer's own channel volume stays at its maximum. A sound our decoder reads is
 // decoded when loaded only to check it and learn its length; its samples are made again, and
 // kept, when it is first played, so that sounds never played hold only their file's bytes.
-// One instance at a time.
+// One open instance at a time. Sounds and asset loads keep the instance, so its last reference
+// may go on any thread: its owner closes it on the main thread, and a closed instance plays,
+// loads and halts nothing, whatever mixer is open by then.
 class SdlAudio final : public AudioDevice {
 public:
     // Opens the audio device with that many mixer channels; nullptr with a log line when there
-    // is no audio device or another SdlAudio is open.
+    // is no audio device or another SdlAudio is open. Waits while one is being closed.
     static std::shared_ptr<SdlAudio> open(int channels = 32);
 
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
+    // Closes the mixer if it is still open.
     ~SdlAudio() override;
+
+    // Stops every playback (their finished calls do not run), frees the samples and closes the
+    // mixer, so that another instance may open. Main thread; a second call does nothing.
+    void close();
+    bool isOpen() const { return open_; }
 
     // OGG Vorbis and WAV are decoded by our own decoder (see SdlSoundDecoder), other formats by
     // the mixer.
@@ -85,6 +93,7 @@ private:
     std::vector<ChannelState> channels_;
     std::map<SoundId, SoundEntry> sounds_;
     SoundId nextId_ = 1;
+    bool open_ = true;
     int frequency_;
     int bytesPerFrame_;
 };

@@ -13,6 +13,7 @@
 #include "platform/media/Sound.h"
 #include "platform/media/SoundChannel.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/Log.h"
 #include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
 #include "platform/sdl/SdlAudio.h"
@@ -131,6 +132,84 @@ TEST_F(SdlAudioTest, SoundDecodedOnAnotherThreadIsAddedOnTheMainThread) {
         EXPECT_TRUE(runQueueUntil([&finished] { return finished; }));
     }
     EXPECT_EQ(audio->decodedBytes(), 0u);
+}
+
+// Opens a mixer, waiting (with a deadline) while another is still open or closing.
+std::shared_ptr<SdlAudio> openWhenFree() {
+    std::vector<std::string> refused;  // "a mixer is already open", once per try
+    platform::setThreadLogBuffer(&refused);
+    std::shared_ptr<SdlAudio> audio;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(audio = SdlAudio::open(2)) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    platform::setThreadLogBuffer(nullptr);
+    return audio;
+}
+
+// Sounds and asset loads keep the device, so the last of it may go on a worker thread while
+// the main thread opens the next one: the next one opens on a mixer that is really open.
+TEST(SdlAudioLifetime, AMixerLetGoOnAnotherThreadClosesBeforeTheNextOneOpens) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::string wav = makeWav(22050, 22050);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        auto audio = openWhenFree();
+        ASSERT_TRUE(audio);
+        const auto id = audio->loadSound(wav);
+        ASSERT_TRUE(id);
+        ASSERT_TRUE(audio->play(*id, 0, -1, 1, {})) << "mixing while it closes";
+        std::thread lastHolder([held = std::move(audio)]() mutable { held.reset(); });
+        auto next = openWhenFree();
+        lastHolder.join();
+        ASSERT_TRUE(next);
+        const auto again = next->loadSound(wav);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(next->play(*again, 0, 0, 1, {}));
+    }
+    platform::Singletons::resetForTests();
+}
+
+// A device lost and opened again (a headset unplugged): the sounds of the closed device stay
+// silent, whatever the mixer of the new one plays on the same channels.
+TEST(SdlAudioLifetime, AClosedDevicePlaysNothingOnTheMixerOpenedAfterIt) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::string wav = makeWav(22050, 22050);
+    auto old = SdlAudio::open(2);
+    ASSERT_TRUE(old);
+    auto oldSound = platform::Sound::fromBytes(wav, old);
+    ASSERT_TRUE(oldSound);
+    auto oldChannel = oldSound->play(0, 2147483647);
+    ASSERT_TRUE(oldChannel);
+    int oldFinished = 0;
+    oldChannel->addEventListener(
+        platform::event_type::kSoundComplete,
+        platform::EventHandler(&oldFinished, 1, [&](platform::Event&) { ++oldFinished; }));
+
+    old->close();
+    EXPECT_FALSE(old->isOpen());
+    old->close();
+    auto now = SdlAudio::open(2);
+    ASSERT_TRUE(now) << "the closed device no longer holds the mixer";
+    auto sound = platform::Sound::fromBytes(wav, now);
+    ASSERT_TRUE(sound);
+    auto first = sound->play(0, 2147483647);
+    ASSERT_TRUE(first);
+
+    EXPECT_EQ(oldSound->play(), nullptr);
+    EXPECT_EQ(old->loadSound(wav), std::nullopt);
+    oldChannel->setVolume(0.5);
+    oldChannel->stop();
+    oldSound.reset();
+    platform::TaskQueue::main().runDue(platform::Clocks::monotonic().nowMs());
+    EXPECT_TRUE(first->isPlaying()) << "the old channel's stop halts nothing of the new mixer";
+    EXPECT_TRUE(sound->play()) << "the new mixer's second channel";
+
+    now.reset();
+    old.reset();
+    platform::TaskQueue::main().runDue(platform::Clocks::monotonic().nowMs());
+    EXPECT_EQ(oldFinished, 0);
+    platform::Singletons::resetForTests();
 }
 
 // The demo's sounds, decoded on several threads at once as the asset workers do, right after
