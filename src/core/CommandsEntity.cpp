@@ -16,6 +16,7 @@
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Properties.h"
+#include "platform/runtime/Singleton.h"
 #include "platform/tween/Easing.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenRunner.h"
@@ -23,6 +24,11 @@
 namespace nt = platform::number_text;
 
 namespace {
+
+// The unknown eases logged so far: each is logged once.
+struct ReportedEases {
+    std::set<std::string> names;
+};
 
 // The receiver when it is an entity; commands on entities do nothing otherwise.
 std::shared_ptr<GameEntity> entityReceiver(const Command& command) {
@@ -176,8 +182,7 @@ void Commands::tweenParams(Command& command) {
     const bool atOnce = frames < 1;
     std::string easeFunc = command.arg("easeFunc");
     if (!easeFunc.empty() && !platform::Easing::find(easeFunc)) {
-        static std::set<std::string> reported;
-        if (reported.insert(easeFunc).second) {
+        if (platform::Singleton<ReportedEases>::instance().names.insert(easeFunc).second) {
             platform::logLine("tweenParams: unknown ease \"" + easeFunc +
                               "\", the default ease is used");
         }
