@@ -6,7 +6,6 @@
 // never share one. Xvfb and xdotool come from scripts/deps.
 
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/VirtualDisplay.h"
 
 // Xlib last: its macros (None, Bool, Status) would reach every header after it.
 #include <X11/Xlib.h>
@@ -65,30 +65,6 @@ constexpr double kStepSeconds = 60;    // each later step
 // How long one click is given to show before it is made again.
 constexpr double kClickSeconds = 5;
 
-// A display number read from Xvfb's -displayfd pipe; -1 when none came before the deadline.
-int readDisplay(int fd, double seconds) {
-    std::string text;
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                              std::chrono::duration<double>(seconds));
-    while (text.find('\n') == std::string::npos) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return -1;
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
-        char buf[32];
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) return -1;  // Xvfb ended without a display
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    try {
-        return std::stoi(text);
-    } catch (const std::exception&) {
-        return -1;
-    }
-}
-
 std::string run(const std::string& command) {
     std::string out;
     if (std::FILE* p = popen(command.c_str(), "r")) {
@@ -123,18 +99,10 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(work / "save");
 
-        // Xvfb takes the first free display (its lock file decides) and writes its number here.
-        int displayPipe[2];
-        ASSERT_EQ(pipe(displayPipe), 0);
-        xvfb = std::make_unique<ChildProcess>(
-            std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(displayPipe[1]),
-                                     "-screen", "0", "1280x800x24", "-nolisten", "tcp"},
-            (work / "xvfb.log").string());
-        close(displayPipe[1]);
-        const int display = readDisplay(displayPipe[0], kStepSeconds);
-        close(displayPipe[0]);
-        ASSERT_GE(display, 0) << "Xvfb gave no display: " << readAll((work / "xvfb.log").string());
-        displayName = ":" + std::to_string(display);
+        xvfb = std::make_unique<test_support::VirtualDisplay>(
+            "1280x800x24", (work / "xvfb.log").string(), kStepSeconds);
+        ASSERT_TRUE(xvfb->ready()) << "Xvfb gave no display: " << xvfb->log();
+        displayName = xvfb->name();
         env = "DISPLAY=" + displayName + " ";
     }
     void TearDown() override {
@@ -185,7 +153,7 @@ protected:
 
     std::string adventure;
     fs::path work;
-    std::unique_ptr<ChildProcess> xvfb;
+    std::unique_ptr<test_support::VirtualDisplay> xvfb;
     std::string displayName;
     std::string env;  // the display for a shell command
     std::unique_ptr<ChildProcess> game;

@@ -48,6 +48,9 @@ public:
         if (pid_ <= 0 || ended_) return false;
         return !reap(WNOHANG);
     }
+    // The exit code of a child that has ended by itself; -1 while it runs or when a signal
+    // ended it.
+    int exitCode() const { return ended_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
 
     // CPU seconds (user and system, every thread) so far; negative when it cannot be read.
     double cpuSeconds() const {
@@ -108,8 +111,7 @@ public:
 
 private:
     bool reap(int options) {
-        int status = 0;
-        pid_t done = wait4(pid_, &status, options, &usage_);
+        pid_t done = wait4(pid_, &status_, options, &usage_);
         if (done == pid_ || done < 0) ended_ = true;
         return ended_;
     }
@@ -125,6 +127,7 @@ private:
     std::string logPath_;
     pid_t pid_ = -1;
     bool ended_ = false;
+    int status_ = 0;
     rusage usage_{};
 };
 

@@ -1,70 +1,38 @@
 // The window's pointer in a real X window under Xvfb: the system hand while the controls ask
-// for it, the arrow otherwise. Skipped where Xvfb is missing or cannot start.
+// for it, the arrow otherwise. The window opens in a process of its own, as the video driver of
+// this one is chosen by its first window; the test runs this program again for it, with the
+// display in that process's environment only. Skipped where Xvfb is missing.
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/display/PointerCursor.h"
 #include "platform/runtime/Singleton.h"
 #include "platform/sdl/SdlWindow.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 using platform::PointerCursor;
 
-// An Xvfb server on a display of its own, stopped when dropped.
-class VirtualDisplay {
-public:
-    VirtualDisplay() : number_(150 + getpid() % 100) {
-        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) return;
-        const std::string name = ":" + std::to_string(number_);
-        pid_ = fork();
-        if (pid_ == 0) {
-            std::freopen("/dev/null", "w", stderr);
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number_);
-        // Generous: the machine may be loaded.
-        for (int i = 0; i < 600 && !std::filesystem::exists(socket); ++i) {
-            if (waitpid(pid_, nullptr, WNOHANG) != 0) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ready_ = std::filesystem::exists(socket);
-    }
-    ~VirtualDisplay() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    bool ready() const { return ready_; }
-    std::string name() const { return ":" + std::to_string(number_); }
+// Set in the environment of the process that opens the window.
+constexpr const char* kInChild = "ADVENTURE_CURSOR_TEST_ON_X";
+constexpr double kDeadlineSeconds = 120;  // generous: the machine may be loaded
 
-private:
-    int number_;
-    pid_t pid_ = -1;
-    bool ready_ = false;
-};
-
-TEST(SdlCursorTest, TheWindowShowsTheSystemHandWhileTheControlsAskForIt) {
-    VirtualDisplay display;
-    if (!display.ready()) GTEST_SKIP() << "no Xvfb here";
-    setenv("DISPLAY", display.name().c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
+void checkTheCursorOnX() {
     platform::Singletons::resetForTests();
     {
         auto window = platform::SdlWindow::create({320, 240, false, "cursor"});
         ASSERT_TRUE(window);
+        ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
         SDL_Cursor* hand = window->cursor().cursorFor(PointerCursor::Shape::Hand);
         SDL_Cursor* arrow = window->cursor().cursorFor(PointerCursor::Shape::Arrow);
         ASSERT_TRUE(hand && arrow) << "X has system cursors";
@@ -79,6 +47,37 @@ TEST(SdlCursorTest, TheWindowShowsTheSystemHandWhileTheControlsAskForIt) {
     // The window gone, the shape is kept and nothing listens.
     EXPECT_EQ(PointerCursor::shape(), PointerCursor::Shape::Hand);
     platform::Singletons::resetForTests();
+}
+
+TEST(SdlCursorTest, TheWindowShowsTheSystemHandWhileTheControlsAskForIt) {
+    if (std::getenv(kInChild)) {
+        checkTheCursorOnX();
+        return;
+    }
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb here";
+    struct WorkFolder {
+        fs::path path = fs::temp_directory_path() / ("sdl-cursor-" + std::to_string(getpid()));
+        WorkFolder() { fs::create_directories(path); }
+        ~WorkFolder() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } folder;
+    const fs::path& work = folder.path;  // removed last, after the processes
+    test_support::VirtualDisplay display("640x480x24", (work / "xvfb.log").string(),
+                                         kDeadlineSeconds);
+    ASSERT_TRUE(display.ready()) << "Xvfb gave no display: " << display.log();
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter =
+        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    test_support::ChildProcess child(
+        {self, filter, "--gtest_repeat=1"}, (work / "child.log").string(),
+        {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", std::string(kInChild) + "=1"});
+    const double peak = child.waitForEnd(kDeadlineSeconds);
+    EXPECT_GE(peak, 0) << "the window's process did not end";
+    EXPECT_EQ(child.exitCode(), 0) << child.log();
+    EXPECT_NE(child.log().find("[  PASSED  ] 1 test"), std::string::npos) << child.log();
 }
 
 }  // namespace
