@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -239,12 +240,12 @@ TEST_F(MapMiniStateTest, AHintWithoutSolutionIsToldCentredAndMarkedThenBrowsingR
 TEST_F(MapMiniStateTest, PressingHintTwiceTellsTheSameHintInANewMiniState) {
     openMap();
     pressHint();
-    GameMiniStateMapShowHint* first = showHint();
-    ASSERT_TRUE(first);
+    ASSERT_TRUE(showHint());
+    const std::weak_ptr<platform::DisplayObject> first = showHint()->weak_from_this();
     harness->step(5);
     pressHint();
     ASSERT_TRUE(showHint());
-    EXPECT_NE(showHint(), first);
+    EXPECT_TRUE(first.expired()) << "the first mini state is gone";
     EXPECT_EQ(showHintEvents("pickup_invMap"), 2);
     EXPECT_EQ(barText(), text("pickup_invMap"));
     // The first mini state's hiding of the bar was unheard: the new one still runs.
