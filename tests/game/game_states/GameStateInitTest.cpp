@@ -154,7 +154,23 @@ TEST(BootPicksTest, VolumesAndLanguageIndex) {
     EXPECT_EQ(GameStateInit::languageIndex(std::nan(""), 2), 0);
 }
 
-class BootTest : public ScreensFixture {};
+class BootTest : public ScreensFixture {
+protected:
+    // With the focus gone, the start prompt and its sound wait until the focus is back.
+    void expectThePromptHeldUntilActive() {
+        ASSERT_TRUE(stepUntil([this] { return countLines("initCompletedCb") == 1; }));
+        harness->step(60);
+        ASSERT_TRUE(boot());
+        EXPECT_FALSE(boot()->isStarted());
+        EXPECT_EQ(countLines("playing sound witch_laugh_R2C"), 0);
+        platform::Lifecycle::instance().focusGained();
+        harness->step(1);
+        EXPECT_TRUE(boot()->isStarted());
+        EXPECT_EQ(countLines("playing sound witch_laugh_R2C"), 1);
+        harness->step(30);
+        EXPECT_EQ(boot()->info_txt()->alpha(), 1);
+    }
+};
 
 TEST_F(BootTest, TheProgressBarStandsCentredUnderTheMiddleOfTheStage) {
     ASSERT_TRUE(stepUntil([this] { return boot() != nullptr; }));
@@ -168,31 +184,13 @@ TEST_F(BootTest, TheProgressBarStandsCentredUnderTheMiddleOfTheStage) {
 TEST_F(BootTest, ThePromptWaitsUntilTheApplicationIsActiveAgain) {
     ASSERT_TRUE(stepUntil([this] { return boot() != nullptr; }));
     platform::Lifecycle::instance().focusLost();
-    ASSERT_TRUE(stepUntil([this] { return countLines("initCompletedCb") == 1; }));
-    harness->step(60);
-    ASSERT_TRUE(boot());
-    EXPECT_FALSE(boot()->isStarted());
-    EXPECT_EQ(countLines("playing sound witch_laugh_R2C"), 0);
-    platform::Lifecycle::instance().focusGained();
-    harness->step(1);
-    EXPECT_TRUE(boot()->isStarted());
-    EXPECT_EQ(countLines("playing sound witch_laugh_R2C"), 1);
-    harness->step(30);
-    EXPECT_EQ(boot()->info_txt()->alpha(), 1);
+    expectThePromptHeldUntilActive();
 }
 
 TEST_F(BootTest, AWindowInactiveBeforeTheFirstPassHoldsThePromptUntilItIsActive) {
     // The focus goes before the first loop pass, while the boot screen does not exist yet.
     platform::Lifecycle::instance().focusLost();
-    ASSERT_TRUE(stepUntil([this] { return countLines("initCompletedCb") == 1; }));
-    harness->step(60);
-    ASSERT_TRUE(boot());
-    EXPECT_FALSE(boot()->isStarted());
-    EXPECT_EQ(countLines("playing sound witch_laugh_R2C"), 0);
-    platform::Lifecycle::instance().focusGained();
-    harness->step(1);
-    EXPECT_TRUE(boot()->isStarted());
-    EXPECT_EQ(countLines("playing sound witch_laugh_R2C"), 1);
+    expectThePromptHeldUntilActive();
 }
 
 TEST_F(BootTest, OnlyA404FailureGoesToTheBackendLog) {
