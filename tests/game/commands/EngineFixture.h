@@ -229,6 +229,13 @@ protected:
     std::string scenesAttr(const char* name) {
         return data.tree.child("gameState").child("scenes").attribute(name).value();
     }
+    // The isVisited attribute of the scene of that name in the tree.
+    std::string sceneVisited(const std::string& scene) {
+        return data.tree.select_node(("//scene[@name='" + scene + "']").c_str())
+            .node()
+            .attribute("isVisited")
+            .value();
+    }
 
     std::vector<std::string>& log = logs;  // the name the suites of this fixture use
     platform::AssetManager assets{2};

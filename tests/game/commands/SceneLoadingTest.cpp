@@ -56,11 +56,7 @@ TEST_F(SceneLoadingTest, AMissingSceneFilePutsBackTheSavedNamesAndPlaysOn) {
     EXPECT_EQ(scenesAttr("currentScene"), "test/room");
     EXPECT_EQ(scenesAttr("lastVisited"), "test/room");
     // Never shown, so never visited: the map does not show it as visited.
-    EXPECT_EQ(std::string(data.tree.select_node("//scene[@name='test/other']")
-                              .node()
-                              .attribute("isVisited")
-                              .value()),
-              "false");
+    EXPECT_EQ(sceneVisited("test/other"), "false");
     EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars+gameState"}));
     EXPECT_TRUE(engine->isPlaying());
     EXPECT_EQ(engine->scene()->sceneName_str(), "test/room");
@@ -97,11 +93,7 @@ TEST_F(SceneLoadingTest, AFailedLoadPutsBackTheShownSceneNotOneItSuperseded) {
     engine->loadScene("test/lost", GameEngine::TRANS_TYPE_CROSS_FADE, {});
     pass(10);
     expectShown("test/room");
-    EXPECT_EQ(std::string(data.tree.select_node("//scene[@name='test/other']")
-                              .node()
-                              .attribute("isVisited")
-                              .value()),
-              "false");
+    EXPECT_EQ(sceneVisited("test/other"), "false");
     EXPECT_EQ(data.saves, (std::vector<std::string>{"gameVars+gameState"}));
     // The superseded answers never come, later passes change nothing.
     data.saves.clear();
