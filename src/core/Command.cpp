@@ -1,5 +1,8 @@
 #include "core/Command.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "common/GameUtils.h"
 #include "core/Commands.h"
 #include "platform/runtime/ErrorHub.h"
@@ -42,8 +45,10 @@ void Command::init(const pugi::xml_node& command_xml, const std::shared_ptr<Game
     }
 }
 
-void Command::tick(std::uint32_t) {
-    --delayFrames_;
+void Command::tick(std::uint32_t, std::int32_t steps) {
+    const std::int64_t delay = std::int64_t{delayFrames_} - steps;
+    delayFrames_ = static_cast<std::int32_t>(
+        std::max<std::int64_t>(delay, std::numeric_limits<std::int32_t>::min()));
 }
 
 void Command::execute() {

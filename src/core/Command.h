@@ -36,8 +36,9 @@ public:
         const std::vector<pugi::xml_node>& commands_xml, const std::shared_ptr<GameEntity>& invoker,
         const std::function<std::shared_ptr<IReceiver>(const std::string&)>& receiverNamed);
 
-    // The delay drops by 1; the frame number is not used.
-    void tick(std::uint32_t frame);
+    // The delay drops by the number of steps (by 1 a frame), no lower than the least delay
+    // there is; the frame number is not used.
+    void tick(std::uint32_t frame, std::int32_t steps = 1);
     // Runs the operation with this command; a command without one does nothing.
     void execute();
     void dispose();

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,9 +30,10 @@ public:
     // whose delay has reached 0 or less is executed, disposed and removed at once. The walk
     // stops when the queue is emptied under it (a scene load) or after MAX_COMMANDS_PER_PASS.
     void runDue(std::uint32_t frame);
-    // Ticks every command without executing any, step after step, until one has a delay of 1
-    // or less; alongside runs after each step. Nothing happens on an empty queue.
-    void fastForward(std::uint32_t frame, const std::function<void()>& alongside);
+    // Ticks every command without executing any, as many steps as it takes until one has a
+    // delay of 1 or less (at least one), all at once; alongside is told the number of steps.
+    // Nothing happens on an empty queue.
+    void fastForward(std::uint32_t frame, const std::function<void(int steps)>& alongside);
     // Disposes every queued command unrun; the queue is empty and a walk over it stops.
     void clear();
     // True when the queue is empty while busy: it is idle from now on.
@@ -40,10 +42,12 @@ public:
     void resetBusy() { isBusy_ = false; }
 
     bool isBusy() const { return isBusy_; }
-    std::size_t size() const { return commands_.size(); }
+    std::size_t size() const { return commands_.size() + waiting_.size(); }
 
 private:
-    std::vector<std::unique_ptr<Command>> commands_;
+    std::deque<std::unique_ptr<Command>> commands_;
+    // The commands that the running walk has ticked and kept, in queueing order.
+    std::vector<std::unique_ptr<Command>> waiting_;
     // Bumped whenever the queue is emptied, so that a walk over it stops.
     std::uint64_t generation_ = 0;
     bool isBusy_ = false;

@@ -52,6 +52,8 @@ void GameEngine::init() {
     commands_.resetBusy();
     overlay_.stopShake();
     stateChains_.reset();
+    callbackChains_.reset();
+    sceneChains_.reset();
 
     // 1. The shared transparent texture.
     _empty_txtr = platform::Texture::fromPixels(32, 32, std::vector<std::uint8_t>(32 * 32 * 4, 0));
@@ -168,6 +170,7 @@ void GameEngine::stop() {
 
 void GameEngine::loadScene(const std::string& sceneName_str, const std::string& transType_str,
                            const std::vector<std::string>& transArgs) {
+    if (!sceneChains_.load(sceneName_str)) return;
     if (!loader_.begin(sceneName_str, transType_str, transArgs)) return;
     stop();
     bars_.clearForLoad();
@@ -278,11 +281,15 @@ void GameEngine::enterFrameCb(platform::Event&) {
     // 8. Idle switch.
     if (commands_.fallIdle()) {
         stateChains_.reset();
+        callbackChains_.reset();
         updateUiEnabled();
         updateTouchEnabled();
         const bool varsChanged = std::exchange(_isGameVarChanged, false);
         if (commitStateUpdates() > 0 || varsChanged) state_.saveGameData();
     }
+    // A scene shown idle ends a chain of scene loads; a load asked for in this pass stopped
+    // the engine.
+    if (_isPlaying && !commands_.isBusy()) sceneChains_.reset();
 
     // 9.
     ++_frame;
@@ -298,7 +305,7 @@ void GameEngine::setGameVar(const std::string& key_str, const std::string& val_s
 }
 
 void GameEngine::fastForward() {
-    commands_.fastForward(_frame, [this] { state_.tickStateCommands(_frame); });
+    commands_.fastForward(_frame, [this](int steps) { state_.tickStateCommands(_frame, steps); });
 }
 
 void GameEngine::busyTouchCb(platform::Event& event) {

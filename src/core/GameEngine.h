@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/CallbackChainGuard.h"
 #include "core/CommandQueue.h"
 #include "core/EngineBars.h"
 #include "core/EngineOverlay.h"
@@ -16,6 +17,7 @@
 #include "core/GameStateAccess.h"
 #include "core/IReceiver.h"
 #include "core/ObjectPool.h"
+#include "core/SceneChainGuard.h"
 #include "core/SceneLoader.h"
 #include "core/ScenesLayer.h"
 #include "core/ScriptServices.h"
@@ -110,7 +112,8 @@ public:
 
     // Stops, purges the current scene, drops the queue, writes "currentScene", visits the
     // resolved scene and asks for its file; the file arrives on a later loop pass. A resolved
-    // name that is not a safe relative name is refused with a log line.
+    // name that is not a safe relative name is refused with a log line, and so is a load that
+    // ends a chain of loads without end (SceneChainGuard).
     void loadScene(const std::string& sceneName_str, const std::string& transType_str,
                    const std::vector<std::string>& transArgs);
     void playSfx(const std::string& name_str, double volume = 1, double startTime = 0,
@@ -141,6 +144,12 @@ public:
     // re-triggered each other past any honest count without the engine falling idle.
     bool mayTriggerState(const std::string& sceneName_str, const std::string& entityName_str) {
         return stateChains_.enter(sceneName_str, entityName_str);
+    }
+    // Whether an entity may fire the callback: false once it has fired itself again past any
+    // honest count without the engine falling idle.
+    bool mayFireCallback(const std::string& sceneName_str, const std::string& entityName_str,
+                         const std::string& callbackName_str) {
+        return callbackChains_.fire(sceneName_str, entityName_str, callbackName_str);
     }
 
     // The operations that scripts reach.
@@ -221,6 +230,8 @@ private:
     ScenesLayer scenes_;
     GameStateAccess state_;
     StateChainGuard stateChains_;
+    CallbackChainGuard callbackChains_;
+    SceneChainGuard sceneChains_;
     EngineOverlay overlay_;
     EngineBars bars_;
     ScriptServices script_;

@@ -176,8 +176,12 @@ bool GameEntity::triggerFeedback(const std::string& name_str,
 bool GameEntity::triggerCallback(const std::string& name_str,
                                  const std::shared_ptr<GameEntity>& invoker) {
     std::shared_ptr<GameEntity> keep = self();
-    triggerFeedback(name_str, invoker);
     std::vector<pugi::xml_node> callbacks = findAllInStates("callback", name_str);
+    if (!callbacks.empty() &&
+        !GameEngine::instance()->mayFireCallback(sceneName_, name(), name_str)) {
+        return true;
+    }
+    triggerFeedback(name_str, invoker);
     if (callbacks.empty()) return false;
     std::vector<pugi::xml_node> commands;
     for (const pugi::xml_node& callback : callbacks) {

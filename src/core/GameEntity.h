@@ -49,7 +49,9 @@ public:
     void setPrevState(bool isTrigger = false);
     void setAnim(const std::string& label);
     // Fires the feedback of that name, then queues the commands of the callbacks of that name
-    // (current state first, else "default"). True when a callback was found.
+    // (current state first, else "default"). True when a callback was found. A callback that
+    // has fired itself again past any honest count while the engine stays busy is found but
+    // neither fired nor given its feedback (GameEngine::mayFireCallback).
     bool triggerCallback(const std::string& name_str, const std::shared_ptr<GameEntity>& invoker);
     bool triggerFeedback(const std::string& name_str, const std::shared_ptr<GameEntity>& invoker);
     void tick(std::uint32_t frame);

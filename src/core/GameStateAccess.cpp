@@ -98,8 +98,8 @@ void GameStateAccess::addStateCommand(std::unique_ptr<Command> command) {
     _stateCommands_vec.push_back(std::move(command));
 }
 
-void GameStateAccess::tickStateCommands(std::uint32_t frame) {
-    for (auto& write : _stateCommands_vec) write->tick(frame);
+void GameStateAccess::tickStateCommands(std::uint32_t frame, int steps) {
+    for (auto& write : _stateCommands_vec) write->tick(frame, steps);
 }
 
 int GameStateAccess::commitStateUpdates() {

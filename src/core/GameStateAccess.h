@@ -57,8 +57,8 @@ public:
     // Gives the write the next running number and keeps it pending, in place of a pending
     // write of the same scene and entity.
     void addStateCommand(std::unique_ptr<Command> command);
-    // Every pending write counts down once; none is applied.
-    void tickStateCommands(std::uint32_t frame);
+    // Every pending write counts down by the steps, once a frame; none is applied.
+    void tickStateCommands(std::uint32_t frame, int steps = 1);
     // Applies the pending writes in request order; returns how many were pending.
     int commitStateUpdates();
     std::size_t numStateCommands() const { return _stateCommands_vec.size(); }

@@ -224,10 +224,13 @@ TEST_F(CoreEngineFixture, FailingCommandsAreReportedAndSelfRefiringCallbacksAreC
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("null property"), std::string::npos);
 
+    // A pass runs at most its share of a chain that never ends; the chain guard ends it.
     entityBroken->triggerCallback("again", entityBroken);
-    frames(1);
-    EXPECT_TRUE(engine().isBusy());
-    EXPECT_EQ(engine().numCommands(), 1u);
+    for (int pass = 0; pass < 5 && engine().isBusy(); ++pass) {
+        EXPECT_LE(engine().numCommands(), 1u);
+        frames(1);
+    }
+    EXPECT_FALSE(engine().isBusy());
 }
 
 TEST_F(CoreEngineFixture, AStayStartsIdleAgainAndDisposeDropsPendingWritesButSaves) {
