@@ -81,12 +81,16 @@ void EntityPicture::setUp(std::unique_ptr<SpriteSheet>& sheet, ImageAnim& image,
     }
 }
 
+bool EntityPicture::isAppAtlas(const std::string& atlas) {
+    const std::string name = afterLastSlash(atlas);
+    return name == "ui" || name == "global";
+}
+
 void EntityPicture::refreshTexture(SpriteSheet& sheet, ImageAnim& image,
                                    const platform::AssetManager* sceneAssets) {
     std::string atlasName = afterLastSlash(sheet.atlas());
-    const platform::AssetManager* assets = (atlasName == "ui" || atlasName == "global")
-                                               ? GameEngine::instance()->appAssets()
-                                               : sceneAssets;
+    const platform::AssetManager* assets =
+        isAppAtlas(atlasName) ? GameEngine::instance()->appAssets() : sceneAssets;
     if (!assets) return;
     std::shared_ptr<platform::TextureAtlas> atlas = assets->getTextureAtlas(atlasName);
     if (!atlas) return;

@@ -28,4 +28,7 @@ public:
     // any other atlas from the given manager. The placeholder stays when either is missing.
     static void refreshTexture(SpriteSheet& sheet, ImageAnim& image,
                                const platform::AssetManager* sceneAssets);
+    // Whether the atlas a sprite names ("ui", "global", by the last part of its name) comes
+    // from the application's assets rather than from the scene's folder.
+    static bool isAppAtlas(const std::string& atlas);
 };

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "common/Enums.h"
+#include "core/EntityPicture.h"
 #include "core/GameEngine.h"
 #include "core/GameEntity.h"
 #include "infra/data/GameVars.h"
@@ -62,7 +63,8 @@ void GameScene::loadAtlases() {
     std::set<std::string> atlases;
     for (pugi::xml_node sprite : scene_xml().child("sprites").children("sprite")) {
         pugi::xml_attribute atlas = sprite.child("texture").attribute("atlas");
-        if (atlas) atlases.insert(atlas.value());
+        // The application's atlases are not the scene folder's to give.
+        if (atlas && !EntityPicture::isAppAtlas(atlas.value())) atlases.insert(atlas.value());
     }
     for (const std::string& atlas : atlases) {
         if (!platform::isSafeRelativeName(atlas)) {

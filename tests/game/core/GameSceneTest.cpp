@@ -295,6 +295,29 @@ TEST_F(CoreSceneFixture, AtlasCompletionForARecycledSceneIsDropped) {
     scene->dispose();
 }
 
+TEST_F(CoreSceneFixture, OnlyTheSceneFoldersOwnAtlasesAreAskedOfIt) {
+    const char* file = R"(<scene><sprites>
+      <sprite type="a"><texture atlas="global" sourceRect="0,0,8,8" frameSize="8,8"/></sprite>
+      <sprite type="b"><texture atlas="ui" sourceRect="0,0,8,8" frameSize="8,8"/></sprite>
+      <sprite type="c"><texture atlas="t/missing" sourceRect="0,0,8,8" frameSize="8,8"/></sprite>
+      </sprites><entities/></scene>)";
+    auto scene = std::make_shared<CountingScene>();
+    scene->init();
+    pugi::xml_document doc;
+    doc.load_string(file);
+    logs.clear();
+    scene->reset(engine().empty_txtr(), "s", doc, {}, 1);
+    pump();
+    std::vector<std::string> cannot;
+    for (const auto& line : logs) {
+        if (line.find("cannot load") != std::string::npos) cannot.push_back(line);
+    }
+    ASSERT_EQ(cannot.size(), 2u);
+    EXPECT_NE(cannot[0].find("t/missing."), std::string::npos);
+    EXPECT_NE(cannot[1].find("t/missing."), std::string::npos);
+    scene->dispose();
+}
+
 TEST_F(CoreSceneFixture, BuildErrorsAreReportedAndTheSceneStillReportsReady) {
     const char* file = R"(<scene>
       <sprites><sprite type="s"><texture atlas="../../etc" sourceRect="0,0,64,64" frameSize="64,64"/></sprite></sprites>
