@@ -14,6 +14,7 @@
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/AssetWorkers.h"
 #include "platform/assets/ImageDecoder.h"
+#include "platform/assets/RefusedPictures.h"
 #include "platform/display/BitmapFont.h"
 #include "platform/display/Texture.h"
 #include "platform/display/TextureAtlas.h"
@@ -36,19 +37,45 @@ std::string join(const std::string& root, const std::string& relative) {
     return root.back() == '/' ? root + relative : root + "/" + relative;
 }
 
+// Reads a picture file and decodes it, unless its header states a size past the limits: such a
+// picture is refused with one log line and, while its file stays as it was, not read again.
+std::optional<std::string> readPicture(const std::string& path,
+                                       const AssetLoadJob::Settings& settings,
+                                       std::optional<DecodedImage>& image, bool& refused) {
+    if (settings.refused && settings.refused->isRefused(path)) {
+        refused = true;
+        return std::nullopt;
+    }
+    auto bytes = FileStore::readFile(path);
+    if (!bytes || !settings.decoder) return bytes;
+    if (std::optional<ImageSize> size = ImageHeader::read(*bytes)) {
+        std::string_view why =
+            ImageHeader::refusal(*size, settings.maxPictureSide, settings.maxPictureBytes);
+        if (!why.empty()) {
+            logLine("asset manager: picture " + path + " of " + std::to_string(size->width) + "x" +
+                    std::to_string(size->height) + " not decoded: " + std::string(why) + " (" +
+                    std::to_string(settings.maxPictureSide) + " pixels a side, " +
+                    std::to_string(settings.maxPictureBytes >> 20) + " MiB)");
+            if (settings.refused) settings.refused->refuse(path);
+            refused = true;
+            return bytes;
+        }
+    }
+    image = settings.decoder->decode(*bytes);
+    return bytes;
+}
+
 // A compressed GPU texture cannot be uploaded here; its picture is read from the file itself
 // when that is an image we decode, else from the image of the same name beside it.
 std::optional<std::string> readTextureBytes(const std::string& fullPath, const AssetEntry& entry,
-                                            const ImageDecoder* decoder,
-                                            std::optional<DecodedImage>& image) {
-    auto bytes = FileStore::readFile(fullPath);
-    if (bytes && decoder) image = decoder->decode(*bytes);
-    if (image || AssetNaming::extension(entry.path) != "atf") return bytes;
+                                            const AssetLoadJob::Settings& settings,
+                                            std::optional<DecodedImage>& image, bool& refused) {
+    auto bytes = readPicture(fullPath, settings, image, refused);
+    if (image || refused || AssetNaming::extension(entry.path) != "atf") return bytes;
     const std::string stem = fullPath.substr(0, fullPath.size() - 3);
     for (const char* ext : {"png", "jpg"}) {
-        auto other = FileStore::readFile(stem + ext);
-        if (other && decoder) image = decoder->decode(*other);
-        if (image) return other;
+        auto other = readPicture(stem + ext, settings, image, refused);
+        if (image || refused) return other;
     }
     return bytes;
 }
@@ -57,12 +84,14 @@ std::optional<std::string> readTextureBytes(const std::string& fullPath, const A
 // asked at that time, as the one used for loading may be gone by then; a decoder of the
 // manager's own is used as it is.
 TextureRoot::PixelSource sourceOf(const std::string& fullPath, const AssetEntry& entry,
-                                  const ImageDecoder* decoder) {
-    const bool installed = decoder == ImageDecoder::installed();
-    return [fullPath, entry, decoder, installed]() -> std::vector<std::uint8_t> {
-        const ImageDecoder* now = installed ? ImageDecoder::installed() : decoder;
+                                  const AssetLoadJob::Settings& settings) {
+    const bool installed = settings.decoder == ImageDecoder::installed();
+    return [fullPath, entry, settings, installed]() -> std::vector<std::uint8_t> {
+        AssetLoadJob::Settings now = settings;
+        if (installed) now.decoder = ImageDecoder::installed();
         std::optional<DecodedImage> image;
-        readTextureBytes(fullPath, entry, now, image);
+        bool refused = false;
+        readTextureBytes(fullPath, entry, now, image, refused);
         if (!image) return {};
         return std::move(image->rgba);
     };
@@ -82,6 +111,7 @@ struct AssetLoadJob::Prepared {
     std::optional<nlohmann::json> json;
     std::unique_ptr<AudioDevice::DecodedSound> sound;
     std::vector<std::string> logLines;  // logged while preparing, written when it is stored
+    bool refused = false;               // a picture too large to decode, logged once
 };
 
 // The results of the worker threads, shared with them: the job may end before they do.
@@ -155,14 +185,13 @@ AssetLoadJob::Prepared AssetLoadJob::prepare(const AssetEntry& entry, const Sett
     switch (entry.kind) {
         case AssetKind::Texture: {
             std::optional<DecodedImage> image;
-            prepared.bytes = readTextureBytes(fullPath, entry, settings.decoder, image);
+            prepared.bytes = readTextureBytes(fullPath, entry, settings, image, prepared.refused);
             if (image && image->width > 0 && image->height > 0) {
                 prepared.texture =
                     Texture::fromPixels(image->width, image->height, std::move(image->rgba),
                                         settings.textureScale, entry.options.repeat);
                 if (prepared.texture)
-                    prepared.texture->root()->setSource(
-                        sourceOf(fullPath, entry, settings.decoder));
+                    prepared.texture->root()->setSource(sourceOf(fullPath, entry, settings));
             }
             break;
         }
@@ -225,7 +254,7 @@ std::size_t AssetLoadJob::loadEntry(const AssetEntry& entry, Prepared prepared, 
     const std::size_t size = bytes ? bytes->size() : 0;
     if (entry.kind == AssetKind::Texture) {
         if (!prepared.texture) {
-            logCannotLoad(entry.path);
+            if (!prepared.refused) logCannotLoad(entry.path);
             return size;
         }
         // On the GPU now, so that the decoded pixels are let go.

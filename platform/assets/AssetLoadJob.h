@@ -9,12 +9,14 @@
 
 #include "platform/assets/AssetNaming.h"
 #include "platform/assets/AssetOptions.h"
+#include "platform/assets/ImageHeader.h"
 
 namespace platform {
 
 class AssetStore;
 class AudioDevice;
 class ImageDecoder;
+class RefusedPictures;
 
 // One file waiting to be loaded: its path relative to the install folder, the asset name it
 // will get and how it is loaded.
@@ -39,6 +41,12 @@ public:
         const ImageDecoder* decoder = nullptr;  // null: no picture decodes
         int filesPerPass = 8;
         std::size_t bytesPerPass = 2u << 20;  // a pass stops after the file that passes this
+        // Pictures are not decoded past these (their header tells): the renderer's longest
+        // texture side, and the decoded bytes of one picture.
+        int maxPictureSide = ImageHeader::kDefaultMaxSide;
+        std::size_t maxPictureBytes = ImageHeader::kMaxBytes;
+        // The pictures refused so far; null: none is remembered.
+        std::shared_ptr<RefusedPictures> refused;
     };
 
     AssetLoadJob(std::vector<AssetEntry> entries, Settings settings, std::uint64_t generation,

@@ -10,6 +10,8 @@
 #include "platform/assets/AssetNaming.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/ImageDecoder.h"
+#include "platform/assets/RefusedPictures.h"
+#include "platform/display/RenderBackend.h"
 #include "platform/display/Texture.h"
 #include "platform/display/TextureAtlas.h"
 #include "platform/runtime/FileStore.h"
@@ -144,6 +146,11 @@ void AssetManager::loadQueue(ProgressCallback onProgress) {
     settings.decoder = core_->decoder ? core_->decoder : ImageDecoder::installed();
     settings.filesPerPass = core_->filesPerPass;
     settings.bytesPerPass = core_->bytesPerPass;
+    settings.refused = RefusedPictures::shared();
+    if (RenderBackend* backend = RenderContext::backend();
+        backend && backend->maxTextureSide() > 0) {
+        settings.maxPictureSide = backend->maxTextureSide();
+    }
     auto job = std::make_shared<AssetLoadJob>(std::move(core_->queue), std::move(settings),
                                               core_->generation, std::move(onProgress));
     core_->queue.clear();

@@ -58,6 +58,9 @@ public:
     // Grows each time the GPU context is lost and made again; textures of older generations
     // are gone and render textures must be redrawn.
     virtual int contextGeneration() const = 0;
+
+    // The longest side a texture may have in pixels; 0 when the backend does not say.
+    virtual int maxTextureSide() const { return 0; }
 };
 
 }  // namespace platform

@@ -94,7 +94,10 @@ GpuTextureId TextureRoot::gpuId() {
     RenderBackend* backend = RenderContext::backend();
     if (!backend) return 0;
     lastUse_ = frameNumber;
-    if (id_ != 0 && backend == backend_ && backend->contextGeneration() == generation_) return id_;
+    const bool sameContext = backend == backend_ && backend->contextGeneration() == generation_;
+    if (id_ != 0 && sameContext) return id_;
+    // A texture the backend refused is not asked for again in the same context.
+    if (refused_ && sameContext) return 0;
     const std::size_t bytes = std::size_t(pixelWidth_) * pixelHeight_ * 4;
     if (counted_) gpuBytes -= bytes;  // the old texture went with its context
     counted_ = false;
@@ -114,6 +117,7 @@ GpuTextureId TextureRoot::gpuId() {
     id_ = backend->createTexture(pixelWidth_, pixelHeight_, data, renderTarget_);
     backend_ = backend;
     generation_ = backend->contextGeneration();
+    refused_ = id_ == 0;
     if (id_ != 0) {
         gpuBytes += bytes;
         counted_ = true;

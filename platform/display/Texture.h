@@ -75,6 +75,7 @@ private:
     std::uint64_t lastUse_ = 0;  // the frame gpuId() was last asked for
     bool idleTracked_ = false;   // listed for endFrame()
     int generation_ = -1;
+    bool refused_ = false;              // the backend made no texture of it in generation_
     RenderBackend* backend_ = nullptr;  // the backend id_ belongs to
 };
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/assets/ImageHeader.h"
 #include "platform/runtime/Log.h"
 
 namespace platform {
@@ -20,6 +21,11 @@ std::optional<DecodedImage> SdlImageDecoder::decodeImage(std::string_view bytes)
         return std::nullopt;
     };
     if (bytes.empty() || bytes.size() > 0x7fffffff) return fail("no data or too large");
+    // The header says how much the pixels would take before anything is decoded.
+    std::optional<ImageSize> size = ImageHeader::read(bytes);
+    if (!size) return fail("no PNG or JPEG header");
+    std::string_view why = ImageHeader::refusal(*size, 0x7fffffff, ImageHeader::kMaxBytes);
+    if (!why.empty()) return fail(std::string(why).c_str());
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return fail(SDL_GetError());
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);

@@ -7,8 +7,9 @@
 
 namespace platform {
 
-// Decodes PNG and JPEG bytes through SDL_image into straight RGBA. Holds no state, so it may
-// decode on any thread.
+// Decodes PNG and JPEG bytes through SDL_image into straight RGBA; other bytes, and a picture
+// whose header states more pixels than one picture may take, are not decoded. Holds no state,
+// so it may decode on any thread.
 class SdlImageDecoder final : public ImageDecoder {
 public:
     std::optional<DecodedImage> decode(std::string_view bytes) const override;

@@ -295,4 +295,11 @@ int SdlRenderBackend::outputHeight() const {
     return h;
 }
 
+int SdlRenderBackend::maxTextureSide() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0) return 0;
+    if (info.max_texture_width <= 0 || info.max_texture_height <= 0) return 0;
+    return std::min(info.max_texture_width, info.max_texture_height);
+}
+
 }  // namespace platform

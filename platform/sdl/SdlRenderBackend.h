@@ -36,6 +36,7 @@ public:
     // Found once when the backend is made: two presents of two nearly black colours, then the
     // window read back.
     bool windowKeepsPicture() const override { return keepsPicture_; }
+    int maxTextureSide() const override;
     int outputWidth() const override;
     int outputHeight() const override;
     int contextGeneration() const override { return generation_; }

@@ -117,6 +117,7 @@ public:
     int outputWidth() const override { return outputW_; }
     int outputHeight() const override { return outputH_; }
     int contextGeneration() const override { return generation_; }
+    int maxTextureSide() const override { return maxSide; }
 
     // Loses every texture, as a lost GPU context does.
     void loseContext() {
@@ -140,6 +141,7 @@ public:
 
     std::vector<DrawCall> calls;
     int drawCount = 0;  // drawTriangles calls
+    int maxSide = 0;    // the longest texture side it tells; 0: it does not say
     int createCount = 0;
     int destroyCount = 0;
     int presentCount = 0;

@@ -58,6 +58,20 @@ TEST_F(TextureTest, UploadsLazilyOnceAndAgainAfterContextLoss) {
     EXPECT_EQ(gpu.textureCount(), 0u);  // given back when the last texture goes
 }
 
+TEST_F(TextureTest, ATextureTheBackendRefusedIsNotAskedForAgainInTheSameContext) {
+    testing_support::FakeRenderBackend gpu;
+    RenderContext::setBackend(&gpu);
+    auto t = blank(4, 4);
+    gpu.failCreates = true;
+    EXPECT_EQ(t->root()->gpuId(), 0u);
+    gpu.failCreates = false;  // it would take it now, but every frame asking is what it refused
+    EXPECT_EQ(t->root()->gpuId(), 0u);
+    EXPECT_EQ(gpu.createCount, 0);
+    gpu.loseContext();
+    EXPECT_NE(t->root()->gpuId(), 0u);
+    EXPECT_EQ(gpu.createCount, 1);
+}
+
 TEST_F(TextureTest, SubTextureMapsIntoItsRootAndIsCutToTheParent) {
     auto atlas = blank(200, 100, 2);  // 100 x 50 stage units
     auto sub = Texture::fromRegion(atlas, {10, 5, 20, 10});
