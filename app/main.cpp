@@ -8,6 +8,7 @@
 #include <malloc.h>
 #endif
 
+#include "platform/runtime/Lifecycle.h"
 #include "platform/sdl/CommandLine.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlWindow.h"
@@ -50,12 +51,19 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    auto app = platform::SdlApp::create(parsed.options, [](platform::SdlApp& sdl) {
+    // Damaged game files end the program with a failure once the player has been told: at
+    // once when no one looks (headless), else when the window is closed.
+    bool filesDamaged = false;
+    const bool headless = parsed.options.headless;
+    auto app = platform::SdlApp::create(parsed.options, [&](platform::SdlApp& sdl) {
         Main::start({sdl.stagePtr(), static_cast<double>(sdl.window().pixelWidth()),
-                     static_cast<double>(sdl.window().pixelHeight())});
+                     static_cast<double>(sdl.window().pixelHeight()), [&filesDamaged, headless] {
+                         filesDamaged = true;
+                         if (headless) platform::Lifecycle::instance().closeRequested();
+                     }});
     });
     if (!app) return 1;
     int status = app->run();
     Main::destroy();
-    return status;
+    return filesDamaged ? 1 : status;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "IMainBase.h"
@@ -22,11 +23,13 @@ public:
     static constexpr double STATE_H = 384;
     static constexpr double TEXTURES_SCALE_FACTOR = 2;
 
-    // What the window layer gives the application: its stage and the full screen in pixels.
+    // What the window layer gives the application: its stage, the full screen in pixels, and
+    // what to do once the player has been told that the game's files are damaged (may be empty).
     struct Host {
         std::shared_ptr<platform::Stage> stage;
         double fullScreenWidth = 0;
         double fullScreenHeight = 0;
+        std::function<void()> filesDamaged;
     };
 
     // The fit of the stage to a full screen, in pixels and stage units.
@@ -63,6 +66,10 @@ public:
     double screenW() const override { return geometry_.screenW; }
     double screenH() const override { return geometry_.screenH; }
     const Geometry& geometry() const { return geometry_; }
+    // The boot has shown that the game's files are damaged: the window layer is told.
+    void reportFilesDamaged() const {
+        if (host_.filesDamaged) host_.filesDamaged();
+    }
     // The splash while it is on the native layer, else null.
     platform::NativeBitmap* splash() const { return _bck_bmp.get(); }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <system_error>
 #include <utility>
 
 #include "common/Enums.h"
@@ -15,6 +17,7 @@
 #include "interfaces/IGiftiz.h"
 #include "interfaces/InterfaceFactory.h"
 #include "platform/runtime/Clock.h"
+#include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/NumberText.h"
 #include "platform/runtime/Timer.h"
@@ -82,14 +85,19 @@ bool BootSequence::checkConfig() {
     auto vars = _assetManager->getObject("gameVars");
     auto state = _assetManager->getXml("gameState");
     if (!config || !config->is_object()) {
-        missing = "gameConfig.json";
+        missing = "game_data/gameConfig.json";
     } else if (!vars || !vars->is_object()) {
-        missing = "gameVars.json";
+        missing = "game_data/gameVars.json";
     } else if (!state || !state->document_element()) {
-        missing = "gameState.xml";
+        missing = "game_data/gameState.xml";
     }
     if (missing.empty()) return true;
-    const std::string message = "boot stopped: " + missing + " is missing or malformed";
+    const std::string& folder = platform::FileStore::instance().installDir();
+    std::error_code error;
+    const bool hasFolder = std::filesystem::is_directory(folder, error);
+    const std::string message = "boot stopped: " + missing + " of the data folder \"" + folder +
+                                "\" is missing or malformed" +
+                                (hasFolder ? "" : " (the folder does not exist)");
     platform::logLine(message);
     platform::BackendService::instance().logError(message);
     _isFailed = true;

@@ -327,9 +327,29 @@ TEST_F(BootTest, AMissingConfigurationFileStopsTheBoot) {
         EXPECT_EQ(boot()->info_txt()->text(), GameStateInit::CONFIG_ERROR_TEXT);
         const auto& errors = platform::BackendService::instance().loggedErrors();
         ASSERT_FALSE(errors.empty());
-        EXPECT_NE(errors.back().find(file), std::string::npos);
+        // The file, and the folder it was looked for in.
+        EXPECT_NE(errors.back().find(std::string("game_data/") + file + " of the data folder \"" +
+                                     dir.string() + "\""),
+                  std::string::npos)
+            << errors.back();
         EXPECT_EQ(countLines("initCompletedCb"), 0);
         std::filesystem::remove_all(dir);
     }
+}
+
+TEST_F(BootTest, AMissingDataFolderIsNamedAndTheWindowLayerIsTold) {
+    TearDown();
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("screens-boot-no-data-" + std::to_string(getpid()));
+    std::filesystem::remove_all(dir);
+    startHarness(dir.string());
+    harness->step(200);
+    ASSERT_TRUE(boot());
+    EXPECT_TRUE(boot()->isFailed());
+    EXPECT_EQ(boot()->info_txt()->text(), GameStateInit::CONFIG_ERROR_TEXT);
+    EXPECT_EQ(countLines("boot stopped: game_data/gameConfig.json of the data folder \"" +
+                         dir.string() + "\" is missing or malformed (the folder does not exist)"),
+              1);
+    EXPECT_EQ(filesDamaged, 1);
 }
 }  // namespace

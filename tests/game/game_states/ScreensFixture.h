@@ -36,6 +36,7 @@ protected:
     // An empty saveDir: a fresh temporary save folder.
     void startHarness(const std::string& dataDir, const std::string& saveDir = {}) {
         log.clear();
+        filesDamaged = 0;
         requestMs = -1;
         assetsReallyLoaded = false;
         reportAssets = nullptr;
@@ -49,7 +50,8 @@ protected:
                 log.emplace_back(line);
                 if (line.rfind("configLoadedCb ", 0) == 0) requestMs = nowMs();
             });
-            Main::start({app.stagePtr(), double(windowW), double(windowH)});
+            Main::start(
+                {app.stagePtr(), double(windowW), double(windowH), [this] { ++filesDamaged; }});
         };
         if (steppedAssets) {
             game_states::GameStateInit::setAssetsLoaderForTests(
@@ -134,6 +136,7 @@ protected:
     std::unique_ptr<test_support::Harness> harness;
     std::vector<std::string> log;
     double requestMs = -1;
+    int filesDamaged = 0;  // times the game told the window layer its files are damaged
     platform::AssetManager::ProgressCallback reportAssets;
     bool assetsReallyLoaded = false;
 };
