@@ -11,6 +11,12 @@ namespace lint {
 namespace fs = std::filesystem;
 
 ContentData::ContentData(const fs::path& dataDir) : dataDir_(dataDir), assets_(dataDir) {
+    std::error_code error;
+    if (!fs::is_directory(dataDir, error)) {
+        add(dataDir.string(), "data folder", "no such folder");
+    } else if (!fs::is_directory(dataDir / "game_data/scenes", error)) {
+        add("game_data/scenes", "scenes", "no such folder");
+    }
     if (!gameState_.load_file((dataDir / "game_data/gameState.xml").c_str())) {
         add("game_data/gameState.xml", "gameState", "the file does not parse");
     }
@@ -61,7 +67,9 @@ void ContentData::add(const std::string& file, const std::string& element,
 std::vector<std::string> ContentData::sceneNames() const {
     std::vector<std::string> names;
     const fs::path root = dataDir_ / "game_data/scenes";
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    std::error_code error;
+    if (!fs::is_directory(root, error)) return names;
+    for (const auto& entry : fs::recursive_directory_iterator(root, error)) {
         if (entry.path().extension() == ".xml" && entry.path().filename() != "_inventory.xml") {
             names.push_back(fs::relative(entry.path(), root).replace_extension().generic_string());
         }

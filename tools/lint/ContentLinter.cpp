@@ -3,6 +3,7 @@
 #include "tools/lint/GameStateLinter.h"
 #include "tools/lint/HintAnswerLinter.h"
 #include "tools/lint/MapLayoutLinter.h"
+#include "tools/lint/SceneChainLinter.h"
 #include "tools/lint/SceneLinter.h"
 #include "tools/lint/ScreenAssetLinter.h"
 #include "tools/lint/TextLinter.h"
@@ -45,6 +46,7 @@ std::vector<LintFinding> ContentLinter::lintAll() {
     GameStateLinter(data_).lint(findings_);
     MapLayoutLinter(data_).lint(findings_);
     HintAnswerLinter(data_).lint(findings_);
+    SceneChainLinter(data_).lint(findings_);
     TextLinter texts(data_);
     texts.lintTexts(findings_);
     ScreenAssetLinter(data_, findings_).lint();

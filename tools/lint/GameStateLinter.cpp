@@ -3,11 +3,30 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "tools/lint/LintText.h"
 #include "tools/lint/SceneContext.h"
 
 namespace lint {
+
+// The cell the map reads: "col,row" of whole numbers of at most 6 digits each.
+bool GameStateLinter::isMapCell(const std::string& text) {
+    static const std::regex cell("[0-9]{1,6},[0-9]{1,6}");
+    return std::regex_match(text, cell);
+}
+
+// The map offers a hint marked not visited ("false") inside hints that are all marked so, under
+// a hint list not marked visited.
+bool GameStateLinter::isOfferedByTheMap(const pugi::xml_node& hint) {
+    for (pugi::xml_node node = hint; node; node = node.parent()) {
+        if (std::string_view(node.name()) == "hints") {
+            return std::string_view(node.attribute("isVisited").value()) != "true";
+        }
+        if (std::string_view(node.attribute("isVisited").value()) != "false") return false;
+    }
+    return false;
+}
 
 void GameStateLinter::lint(std::vector<LintFinding>& out) {
     SceneContext ctx;
@@ -35,9 +54,9 @@ void GameStateLinter::lint(std::vector<LintFinding>& out) {
         if (map == nullptr || map->count(display) == 0) {
             ctx.add(where, "no map thumbnail \"" + display + "\" in the atlas \"map\"");
         }
-        static const std::regex cell("[0-9]+,[0-9]+");
-        if (!std::regex_match(std::string(scene.attribute("mapPos").value()), cell)) {
-            ctx.add(where, "mapPos is not two whole numbers separated by \",\"");
+        if (!isMapCell(scene.attribute("mapPos").value())) {
+            ctx.add(where,
+                    "mapPos is not two whole numbers of at most 6 digits separated by \",\"");
         }
         static const std::set<std::string> types = {"scene", "clue", "solution"};
         if (types.count(scene.attribute("type").value()) == 0) {
@@ -58,7 +77,8 @@ void GameStateLinter::lint(std::vector<LintFinding>& out) {
             ctx.add(where,
                     "no scene node for the solution \"" + std::string(solution.value()) + "\"");
         }
-        if (data_.visitedHints().count(node.attribute("message").value()) == 0) {
+        if (isOfferedByTheMap(node) &&
+            data_.visitedHints().count(node.attribute("message").value()) == 0) {
             ctx.add(where, "no scene script marks this hint visited, so the map offers it forever");
         }
         const std::string visited = node.attribute("isVisited").value();

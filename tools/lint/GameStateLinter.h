@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pugixml.hpp>
+#include <string>
 #include <vector>
 
 #include "tools/lint/ContentData.h"
@@ -15,6 +17,11 @@ public:
     explicit GameStateLinter(ContentData& data) : data_(data), refs_(data) {}
 
     void lint(std::vector<LintFinding>& out);
+
+    // What the game reads, so that the checks agree with it: a map cell, and whether the map
+    // ever offers a hint.
+    static bool isMapCell(const std::string& text);
+    static bool isOfferedByTheMap(const pugi::xml_node& hint);
 
 private:
     ContentData& data_;

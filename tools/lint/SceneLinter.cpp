@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "tools/lint/CallbackCycleLinter.h"
 #include "tools/lint/CommandVocabulary.h"
 #include "tools/lint/LintText.h"
 #include "tools/lint/OneShotLinter.h"
@@ -71,6 +72,7 @@ std::vector<LintFinding> SceneLinter::lint(const std::string& sceneName,
     }
     StateCycleLinter::lint(ctx);
     OneShotLinter::lint(ctx, data_.sceneNode(sceneName));
+    CallbackCycleLinter::lint(ctx);
     return out;
 }
 

@@ -52,7 +52,8 @@ void TextLinter::lintFontGlyphs(std::vector<LintFinding>& out) {
         glyphs.insert(ch.attribute("id").as_uint());
     }
     std::set<std::uint32_t> reported;
-    for (const auto& entry : fs::directory_iterator(data_.dataDir() / "text")) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(data_.dataDir() / "text", error)) {
         pugi::xml_document doc;
         if (entry.path().extension() != ".xml" || !doc.load_file(entry.path().c_str())) {
             continue;
