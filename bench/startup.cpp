@@ -68,7 +68,7 @@ void BM_StartupToPrompt(benchmark::State& state) {
         options.headless = true;
         const auto t0 = Clock::now();
         auto app = platform::SdlApp::create(options, [](platform::SdlApp& a) {
-            Main::start({a.stagePtr(), 1024, 600});
+            Main::start({a.stagePtr(), 1024, 600, {}});
         });
         if (!app) {
             state.SkipWithError("no headless window");

@@ -8,8 +8,10 @@
 namespace test_support {
 
 void GameStart::start(platform::SdlApp& app) {
-    Main::start({app.stagePtr(), static_cast<double>(app.window().pixelWidth()),
-                 static_cast<double>(app.window().pixelHeight())});
+    Main::start({app.stagePtr(),
+                 static_cast<double>(app.window().pixelWidth()),
+                 static_cast<double>(app.window().pixelHeight()),
+                 {}});
 }
 
 std::unique_ptr<Harness> GameStart::harness(Harness::Options options) {
