@@ -136,6 +136,7 @@ ScreenServices MainBase::screenServices() const {
     };
     services.screen = ScreenServices::Screen{geometry_.screenW, geometry_.screenH,
                                              geometry_.viewport.width, geometry_.viewport.height};
+    services.filesDamaged = host_.filesDamaged;
     return services;
 }
 

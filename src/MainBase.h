@@ -66,10 +66,6 @@ public:
     double screenW() const override { return geometry_.screenW; }
     double screenH() const override { return geometry_.screenH; }
     const Geometry& geometry() const { return geometry_; }
-    // The boot has shown that the game's files are damaged: the window layer is told.
-    void reportFilesDamaged() const {
-        if (host_.filesDamaged) host_.filesDamaged();
-    }
     // The splash while it is on the native layer, else null.
     platform::NativeBitmap* splash() const { return _bck_bmp.get(); }
 

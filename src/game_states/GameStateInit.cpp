@@ -151,7 +151,7 @@ void GameStateInit::configFailedCb() {
     _isFailed = true;
     _info_txt->setText(CONFIG_ERROR_TEXT);
     _info_txt->setFontSize(16);
-    if (Main* main = Main::application()) main->reportFilesDamaged();
+    if (services().filesDamaged) services().filesDamaged();
 }
 
 void GameStateInit::activate() {

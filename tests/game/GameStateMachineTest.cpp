@@ -224,7 +224,7 @@ TEST_F(GameStateMachineTest, ScreensAndMiniStatesAreHandedTheMachinesServicesUnt
     platform::AssetManager* assets = &assetManager;
     SoundManager* music = &musicManager;
     SoundManager* sfx = &sfxManager;
-    ScreenServices services{assets, music, sfx, [] { return 1234.0; }, std::nullopt};
+    ScreenServices services{assets, music, sfx, [] { return 1234.0; }, std::nullopt, {}};
     machine->setServices(services);
     machine->setState<ScreenA>();
     auto mini = machine->setMiniState<TestMini>();

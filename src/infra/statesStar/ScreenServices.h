@@ -27,4 +27,6 @@ struct ScreenServices {
     // The play time in milliseconds: the stored time plus the running span.
     std::function<double()> gameTimeMs;
     std::optional<Screen> screen;
+    // Once the player has been shown that the game's files are damaged: the window layer's.
+    std::function<void()> filesDamaged;
 };
