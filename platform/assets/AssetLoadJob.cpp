@@ -1,9 +1,5 @@
 #include "platform/assets/AssetLoadJob.h"
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -327,11 +323,6 @@ void AssetLoadJob::finish(AssetStore& store) {
     atlasXmls_.clear();
     fonts_.clear();
     finished_ = true;
-#ifdef __GLIBC__
-    // The files were read and decoded on worker threads, whose allocator arenas keep what was
-    // freed (the decoded pixels, once uploaded): give it back.
-    malloc_trim(0);
-#endif
 }
 
 void AssetLoadJob::buildAtlas(const AtlasXml& atlasXml, AssetStore& store) {
