@@ -103,6 +103,7 @@ constexpr std::size_t kFilesAhead = 24;
 struct AssetLoadJob::Prepared {
     std::optional<std::string> bytes;  // the file read (for a texture: the picture's file)
     std::shared_ptr<Texture> texture;
+    TextureRoot::PixelSource source;  // the texture's, set once it is on the GPU
     std::shared_ptr<pugi::xml_document> xml;
     std::optional<nlohmann::json> json;
     std::unique_ptr<AudioDevice::DecodedSound> sound;
@@ -186,8 +187,7 @@ AssetLoadJob::Prepared AssetLoadJob::prepare(const AssetEntry& entry, const Sett
                 prepared.texture =
                     Texture::fromPixels(image->width, image->height, std::move(image->rgba),
                                         settings.textureScale, entry.options.repeat);
-                if (prepared.texture)
-                    prepared.texture->root()->setSource(sourceOf(fullPath, entry, settings));
+                if (prepared.texture) prepared.source = sourceOf(fullPath, entry, settings);
             }
             break;
         }
@@ -253,8 +253,15 @@ std::size_t AssetLoadJob::loadEntry(const AssetEntry& entry, Prepared prepared, 
             if (!prepared.refused) logCannotLoad(entry.path);
             return size;
         }
-        // On the GPU now, so that the decoded pixels are let go.
-        if (RenderContext::backend()) prepared.texture->root()->gpuId();
+        // On the GPU now, so that the decoded pixels are let go. Giving a picture's memory back
+        // to the system takes longer than the upload; a worker does it, ahead of its queue.
+        TextureRoot& root = *prepared.texture->root();
+        if (RenderContext::backend() && root.gpuId() != 0) {
+            AssetWorkers::shared().postFirst([pixels = root.takePixels()]() mutable {
+                std::vector<std::uint8_t>().swap(pixels);
+            });
+        }
+        root.setSource(std::move(prepared.source));
         AssetStore::addFirst(store.textures, entry.name, std::move(prepared.texture), entry.path);
         return size;
     }

@@ -25,10 +25,22 @@ AssetWorkers& AssetWorkers::shared() {
 }
 
 bool AssetWorkers::post(std::function<void()> work) {
+    return add(std::move(work), false);
+}
+
+bool AssetWorkers::postFirst(std::function<void()> work) {
+    return add(std::move(work), true);
+}
+
+bool AssetWorkers::add(std::function<void()> work, bool first) {
     if (threads_.empty()) return false;
     {
         std::lock_guard lock(mutex_);
-        work_.push_back(std::move(work));
+        if (first) {
+            work_.push_front(std::move(work));
+        } else {
+            work_.push_back(std::move(work));
+        }
     }
     wake_.notify_one();
     return true;

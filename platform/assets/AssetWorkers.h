@@ -26,8 +26,11 @@ public:
     int threadCount() const { return static_cast<int>(threads_.size()); }
     // Runs work on one of the threads; false (work not kept) when there are none.
     bool post(std::function<void()> work);
+    // The same, ahead of the work waiting (short work that frees memory sooner).
+    bool postFirst(std::function<void()> work);
 
 private:
+    bool add(std::function<void()> work, bool first);
     void run();
 
     std::mutex mutex_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <mutex>
 #include <unordered_set>
+#include <utility>
 
 #include "platform/runtime/Log.h"
 
@@ -84,6 +85,10 @@ void TextureRoot::setSource(PixelSource source) {
         dropUploaded();
         trackIdle();
     }
+}
+
+std::vector<std::uint8_t> TextureRoot::takePixels() {
+    return std::exchange(pixels_, {});
 }
 
 void TextureRoot::dropUploaded() {

@@ -38,6 +38,9 @@ public:
     // From now on the pixels are dropped once uploaded and made again from source when needed.
     void setSource(PixelSource source);
     bool hasSource() const { return static_cast<bool>(source_); }
+    // Hands over the pixels kept in memory, leaving none: for a root on the GPU whose pixels
+    // the caller frees elsewhere. Pixels are made from the source (if set) when needed again.
+    std::vector<std::uint8_t> takePixels();
     // The GPU texture for the current context, made (or made again) on first use; 0 without
     // a backend.
     GpuTextureId gpuId();

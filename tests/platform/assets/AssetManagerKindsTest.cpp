@@ -122,14 +122,16 @@ TEST_F(AssetManagerKindsTest, ALoadedPictureKeepsNoCopyOnceUploadedAndIsDecodedA
     const GpuTextureId first = texture->root()->gpuId();
     ASSERT_NE(first, 0u);
     EXPECT_TRUE(texture->root()->pixels().empty());
+    std::vector<std::uint8_t> green;
+    for (int i = 0; i < 4 * 2; ++i) green.insert(green.end(), {0, 255, 0, 255});
+    ASSERT_TRUE(gpu.surface(first));
+    EXPECT_EQ(gpu.surface(first)->pixels, green) << "uploaded before they were let go";
 
     gpu.loseContext();
     const GpuTextureId again = texture->root()->gpuId();
     ASSERT_NE(again, 0u);
     EXPECT_NE(again, first);
     ASSERT_TRUE(gpu.surface(again));
-    std::vector<std::uint8_t> green;
-    for (int i = 0; i < 4 * 2; ++i) green.insert(green.end(), {0, 255, 0, 255});
     EXPECT_EQ(gpu.surface(again)->pixels, green);
     EXPECT_TRUE(texture->root()->pixels().empty());
 
