@@ -116,6 +116,7 @@ struct AssetLoadJob::Batch {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::optional<Prepared>> results;
+    std::vector<bool> started;  // by a worker, or by the main thread that could not wait
     int running = 0;
     bool stopped = false;
 };
@@ -129,6 +130,7 @@ AssetLoadJob::AssetLoadJob(std::vector<AssetEntry> entries, Settings settings,
       batch_(std::make_shared<Batch>()) {
     if (AudioDevice::current()->decodesOnAnyThread()) audio_ = AudioDevice::current();
     batch_->results.resize(entries_.size());
+    batch_->started.resize(entries_.size());
     postAhead();
 }
 
@@ -151,7 +153,8 @@ void AssetLoadJob::postAhead() {
                       audio = audio_, index = posted_] {
             {
                 std::lock_guard lock(batch->mutex);
-                if (batch->stopped) return;
+                if (batch->stopped || batch->started[index]) return;
+                batch->started[index] = true;
                 ++batch->running;
             }
             Prepared prepared = prepare(entry, settings, audio);
@@ -168,6 +171,13 @@ void AssetLoadJob::postAhead() {
 AssetLoadJob::Prepared AssetLoadJob::takePrepared(std::size_t index) {
     if (index >= posted_) return prepare(entries_[index], settings_, audio_);
     std::unique_lock lock(batch_->mutex);
+    if (!batch_->started[index]) {
+        // No worker got to it yet (all busy, or not given a core on a loaded machine): waiting
+        // would take longer than doing it here.
+        batch_->started[index] = true;
+        lock.unlock();
+        return prepare(entries_[index], settings_, audio_);
+    }
     batch_->changed.wait(lock, [&] { return batch_->results[index].has_value(); });
     Prepared prepared = std::move(*batch_->results[index]);
     batch_->results[index].reset();

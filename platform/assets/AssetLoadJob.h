@@ -85,7 +85,8 @@ private:
 
     // Hands the files up to a few ahead of the next one to the worker threads.
     void postAhead();
-    // The read and decoded file of entry index, waiting for its worker when it has one.
+    // The read and decoded file of entry index: prepared here unless a worker has started it,
+    // else waited for.
     Prepared takePrepared(std::size_t index);
     static Prepared prepare(const AssetEntry& entry, const Settings& settings,
                             const std::shared_ptr<AudioDevice>& audio);

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AssetFixture.h"
 #include "platform/assets/AssetManager.h"
+#include "platform/assets/AssetWorkers.h"
 #include "platform/display/Texture.h"
 #include "platform/media/AudioDevice.h"
 #include "platform/media/Sound.h"
@@ -76,6 +82,63 @@ TEST_F(AssetManagerWorkersTest, LoadsDroppedWhileTheirFilesAreDecodedFreeEveryth
             EXPECT_TRUE(manager->getTextureNames().empty());
         }
     }
+}
+
+TEST_F(AssetManagerWorkersTest, FilesNoWorkerGetsToAreLoadedOnTheMainThread) {
+    // Every worker held busy: a load that waited for them would never end. A watchdog lets
+    // them go after a generous deadline, so that such a load fails the test instead.
+    AssetWorkers& workers = AssetWorkers::shared();
+    if (workers.threadCount() == 0) GTEST_SKIP() << "no worker threads on one core";
+    std::mutex mutex;
+    std::condition_variable changed;
+    int held = 0;
+    bool released = false;
+    bool byWatchdog = false;
+    for (int i = 0; i < workers.threadCount(); ++i) {
+        workers.post([&] {
+            std::unique_lock lock(mutex);
+            ++held;
+            changed.notify_all();
+            changed.wait(lock, [&] { return released; });
+            --held;
+            changed.notify_all();
+        });
+    }
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return held == workers.threadCount(); });
+    }
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!changed.wait_for(lock, std::chrono::seconds(60), [&] { return released; })) {
+            byWatchdog = released = true;
+            changed.notify_all();
+        }
+    });
+    auto release = [&] {
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+            changed.notify_all();
+        }
+        watchdog.join();
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return held == 0; });
+    };
+
+    writePng("w/a.png", 4, 4);
+    write("w/b.json", R"({"n": 1})");
+    AssetManager manager;
+    manager.enqueue("w");
+    bool done = false;
+    manager.loadQueue([&done](double ratio) { done = ratio == 1.0; });
+    drain();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(manager.getTexture("a"));
+    ASSERT_TRUE(manager.getObject("b"));
+    EXPECT_EQ((*manager.getObject("b"))["n"], 1);
+    release();
+    EXPECT_FALSE(byWatchdog) << "the load waited for the held workers";
 }
 
 TEST_F(AssetManagerWorkersTest, SoundsDecodedOffTheMainThreadJoinTheOpenDevice) {
