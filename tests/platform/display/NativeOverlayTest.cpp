@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "platform/display/FontRasterizer.h"
 #include "platform/display/NativeBitmap.h"
 #include "platform/display/NativeOverlay.h"
 #include "platform/display/NativeTextBox.h"
@@ -10,31 +9,12 @@
 #include "platform/runtime/Singleton.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenRunner.h"
+#include "tests/support/FakeFontRasterizer.h"
 #include "tests/support/FakeRenderBackend.h"
 
 namespace {
 
 using namespace platform;
-
-// Every glyph is a solid block half the size wide and the ascent high.
-class BlockRasterizer : public FontRasterizer {
-public:
-    FontMetrics metrics(const FontRequest& f) override {
-        return {f.pixelSize * 3 / 4, f.pixelSize / 4, f.pixelSize};
-    }
-    double advance(const FontRequest& f, char32_t) override { return f.pixelSize / 2; }
-    bool hasGlyph(const FontRequest&, char32_t) override { return true; }
-    std::shared_ptr<const GlyphBitmap> glyph(const FontRequest& f, char32_t cp) override {
-        auto g = std::make_shared<GlyphBitmap>();
-        g->advance = advance(f, cp);
-        if (cp == U' ') return g;
-        g->width = static_cast<int>(g->advance);
-        g->height = metrics(f).ascent;
-        g->originY = g->height;
-        g->rgba.assign(std::size_t(g->width) * g->height * 4, 255);
-        return g;
-    }
-};
 
 class NativeOverlayTest : public ::testing::Test {
 protected:
@@ -123,7 +103,7 @@ TEST_F(NativeOverlayTest, DrawsInWindowPixelsWithScaleAndAlpha) {
 }
 
 TEST_F(NativeOverlayTest, TextBoxDrawsCentredTextInsideItsBorder) {
-    BlockRasterizer fonts;
+    testing_support::FakeFontRasterizer fonts;
     FontRasterizer::install(&fonts);
     auto box = std::make_shared<NativeTextBox>(40, 20);
     box->setText("AB");  // two blocks, 8 pixels wide together, centred: x 16..24

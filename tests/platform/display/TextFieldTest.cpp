@@ -9,6 +9,7 @@
 #include "platform/display/TextField.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Singleton.h"
+#include "tests/support/FakeFontRasterizer.h"
 #include "tests/support/FakeRenderBackend.h"
 
 namespace platform {
@@ -24,32 +25,7 @@ constexpr const char* FNT = R"(<font>
   </chars>
 </font>)";
 
-// Glyphs are solid boxes: half the pixel size wide (W a whole size), as tall as the ascent.
-class BoxRasterizer : public FontRasterizer {
-public:
-    FontMetrics metrics(const FontRequest& f) override {
-        return {f.pixelSize * 4 / 5, f.pixelSize / 5, f.pixelSize};
-    }
-    double advance(const FontRequest& f, char32_t cp) override {
-        return cp == U'W' ? f.pixelSize : f.pixelSize / 2;
-    }
-    bool hasGlyph(const FontRequest&, char32_t cp) override { return cp != U'#'; }
-    std::shared_ptr<const GlyphBitmap> glyph(const FontRequest& f, char32_t cp) override {
-        ++glyphCalls;
-        requests.push_back(f);
-        if (!hasGlyph(f, cp)) return nullptr;
-        auto g = std::make_shared<GlyphBitmap>();
-        g->advance = advance(f, cp);
-        if (cp == U' ') return g;
-        g->width = static_cast<int>(g->advance);
-        g->height = metrics(f).ascent;
-        g->originY = g->height;
-        g->rgba.assign(static_cast<std::size_t>(g->width) * g->height * 4, 255);
-        return g;
-    }
-    int glyphCalls = 0;
-    std::vector<FontRequest> requests;
-};
+using testing_support::FakeFontRasterizer;
 
 class TextFieldTest : public ::testing::Test {
 protected:
@@ -216,7 +192,7 @@ TEST_F(TextFieldTest, SystemTextWithoutARasteriserDrawsNothing) {
 }
 
 TEST_F(TextFieldTest, SystemTextIsRasterisedAtTheDeviceScale) {
-    BoxRasterizer raster;
+    FakeFontRasterizer raster;
     FontRasterizer::install(&raster);
     auto parent = std::make_shared<Sprite>();
     parent->setScale(1.5);
@@ -247,7 +223,7 @@ TEST_F(TextFieldTest, SystemTextIsRasterisedAtTheDeviceScale) {
 }
 
 TEST_F(TextFieldTest, SystemTextIsCachedUntilWhatItShowsChanges) {
-    BoxRasterizer raster;
+    FakeFontRasterizer raster;
     FontRasterizer::install(&raster);
     auto parent = std::make_shared<Sprite>();
     auto field = std::make_shared<TextField>(100, 20, "ab", "_sans", 10);
