@@ -6,18 +6,9 @@
 // A glyph the first font lacks comes from the first fallback that has it. Glyphs are white with a
 // dark outline so that tinted text stays readable on any picture. Writes OUT_BASE.fnt and
 // OUT_BASE_0.png (the page is named apart from the font, since assets are named by base name).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_RECT_PACK_IMPLEMENTATION
-#include <stb_image_write.h>
-#include <stb_rect_pack.h>
-#include <stb_truetype.h>
-#pragma GCC diagnostic pop
+#include <stb/stb_image_write.h>
+#include <stb/stb_rect_pack.h>
+#include <stb/stb_truetype.h>
 
 #include <algorithm>
 #include <cmath>

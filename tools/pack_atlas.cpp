@@ -7,19 +7,9 @@
 // must be a whole number of cells, and a transparent ring of --ring pixels is cleared inside the
 // edge of every cell so that a cell never bleeds into its neighbour. Sub-textures are --gap
 // transparent pixels apart. The atlas is the smallest power-of-two size (up to --max) that fits.
-// The stb headers are third-party code; their warnings are not ours to fix.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_RECT_PACK_IMPLEMENTATION
-#include <stb_image.h>
-#include <stb_image_write.h>
-#include <stb_rect_pack.h>
-#pragma GCC diagnostic pop
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+#include <stb/stb_rect_pack.h>
 
 #include <algorithm>
 #include <cstdio>

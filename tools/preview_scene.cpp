@@ -4,18 +4,9 @@
 // Each entity shows the first cell of the animation its saved state (from gameState.xml) starts,
 // or cell 0 without one; hidden entities are skipped. --hits outlines every touch rectangle;
 // --thumb writes a framed 256 x 192 pixel map thumbnail, without the way-out arrows.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-parameter"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#include <stb_image.h>
-#include <stb_image_resize.h>
-#include <stb_image_write.h>
-#pragma GCC diagnostic pop
+#include <stb/stb_image.h>
+#include <stb/stb_image_resize.h>
+#include <stb/stb_image_write.h>
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,5 @@
 #include "platform/sdl/PngWriter.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO_FOPEN_ALIASES
 #include <stb/stb_image_write.h>
 
 #include "platform/runtime/Log.h"

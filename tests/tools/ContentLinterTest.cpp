@@ -1,15 +1,5 @@
-#include "tools/lint/AssetIndex.h"
-#include "tools/lint/ContentLinter.h"
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +8,9 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "tools/lint/AssetIndex.h"
+#include "tools/lint/ContentLinter.h"
 
 namespace {
 

@@ -1,12 +1,10 @@
 #include "AssetFixture.h"
 
+#include <stb/stb_image_write.h>
+
 #include <algorithm>
 #include <fstream>
 #include <random>
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 #include "platform/assets/ImageDecoder.h"
 #include "platform/display/BitmapFontRegistry.h"
