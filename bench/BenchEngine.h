@@ -4,19 +4,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "core/GameEngine.h"
-#include "interfaces/IGameData.h"
 #include "platform/runtime/Clock.h"
 #include "platform/runtime/FileStore.h"
 #include "platform/runtime/Log.h"
 #include "platform/runtime/Singleton.h"
 #include "platform/runtime/TaskQueue.h"
+#include "tests/support/FakeGameData.h"
 #include "tests/support/TestHost.h"
 
 namespace platform {
@@ -43,6 +42,7 @@ public:
         }
         installDir_ = pattern;
         platform::FileStore::instance().setInstallDir(installDir_.string());
+        data_.tree.load_string("<gameState><hints/><scenes/></gameState>");
     }
 
     // The engine is disposed and dropped, the loop's queue and the log and clocks put back, the
@@ -78,35 +78,8 @@ public:
     pugi::xml_document& gameState() { return data_.tree; }
 
 private:
-    class MemoryGameData final : public IGameData {
-    public:
-        MemoryGameData() { tree.load_string("<gameState><hints/><scenes/></gameState>"); }
-        std::string gameName_str() const override { return "bench"; }
-        std::string gameVersion_str() const override { return "1.0"; }
-        const nlohmann::json& gameConfig_obj() const override { return config_; }
-        nlohmann::json& gameVars_obj() override { return vars_; }
-        pugi::xml_document& gameState_xml() override { return tree; }
-        void dispose() override {}
-        void init(platform::AssetManager*) override {}
-        pugi::xml_document& resetGameState(double) override { return tree; }
-        pugi::xml_document& loadGameState() override { return tree; }
-        bool saveGameState() override { return true; }
-        void deleteGameState() override {}
-        nlohmann::json& resetGameVars(double) override { return vars_; }
-        nlohmann::json& loadGameVars() override { return vars_; }
-        bool saveGameVars() override { return true; }
-        void deleteGameVars() override {}
-        bool saveGameData() override { return true; }
-
-        pugi::xml_document tree;
-
-    private:
-        nlohmann::json config_ = nlohmann::json::object();
-        nlohmann::json vars_ = nlohmann::json::object();
-    };
-
     platform::VirtualClock clock_{0};
     std::unique_ptr<test_support::TestHost> host_;
     std::filesystem::path installDir_;
-    MemoryGameData data_;
+    test_support::FakeGameData data_;
 };
