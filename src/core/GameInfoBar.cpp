@@ -9,6 +9,7 @@
 #include "platform/display/RenderTexture.h"
 #include "platform/display/TextLayout.h"
 #include "platform/display/TextureAtlas.h"
+#include "platform/runtime/Log.h"
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenRunner.h"
 
@@ -90,6 +91,7 @@ void GameInfoBar::reportHide() {
         explicit Reporting(bool& f) : flag(f) { flag = true; }
         ~Reporting() { flag = false; }
     } reporting(_isReportingHide);
+    platform::logLine("message bar hidden");
     dispatchEventWith(Enums::EVT_INFOBAR_HIDE);
 }
 

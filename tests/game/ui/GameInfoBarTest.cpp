@@ -86,10 +86,14 @@ TEST_F(GameInfoBarTest, LinesFollowEachOtherTimedByLength) {
     makeBar();
     bar->showMessage("a|b|c");
     EXPECT_EQ(topContent()->text_txt()->text(), "a");
+    step(278);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "message bar hidden"), 0);
     runToHide();
     EXPECT_EQ(events,
               (std::vector<std::string>{"evt_infobar_next_line@0", "evt_infobar_next_line@93",
                                         "evt_infobar_last_line@186", "evt_infobar_hide@279"}));
+    EXPECT_EQ(std::count(log.begin(), log.end(), "message bar hidden"), 1)
+        << "the end of a message is logged, for those who watch the game from outside";
     EXPECT_FALSE(bar->isActive());
     step(30);
     EXPECT_DOUBLE_EQ(bar->bck_img()->alpha(), 0);
