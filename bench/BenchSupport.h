@@ -42,8 +42,18 @@ struct SideTimes {
 
 enum class Clock { Cpu, Wall };
 
-// Runs the benchmarks of the command line with their repetitions interleaved, so that both
-// sides see the same load over time; the console report is printed as usual.
+// Reads the command line, with the repetitions of all benchmarks to be run interleaved at
+// random, so that every side sees the same load over time.
+inline void initializeInterleaved(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.push_back(interleave.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+}
+
+// Runs the benchmarks of the command line with their repetitions interleaved; the console report
+// is printed as usual.
 inline SideTimes runInterleaved(int argc, char** argv, std::string marker,
                                 Clock clock = Clock::Cpu) {
     class SideReporter : public benchmark::ConsoleReporter {
@@ -68,11 +78,7 @@ inline SideTimes runInterleaved(int argc, char** argv, std::string marker,
         Clock clock_;
     };
 
-    std::vector<char*> args(argv, argv + argc);
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.push_back(interleave.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    initializeInterleaved(argc, argv);
     SideReporter reporter(std::move(marker), clock);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     return std::move(reporter.times);

@@ -1,8 +1,9 @@
 // The game in a real window under Xvfb (1024 x 600, Mesa's software GL, dummy audio), as a
-// player runs it: 10 seconds of the first demo scene, idle (the villager snores) and with the
-// message bar talking (the villager tapped every four seconds), each played with only the
-// changed parts drawn and again with --full-redraw. Reads the process's CPU time over the ten
-// seconds and its resident size at their end; prints
+// player runs it: 10 seconds of the first demo scene, idle (the villager snores, once the
+// intro's message bar has gone) and with the message bar talking (the villager tapped every four
+// seconds), each played with only the changed parts drawn and again with --full-redraw, in
+// repetitions interleaved at random. Reads the process's CPU time over the ten seconds and its
+// resident size at their end; prints the medians of the repetitions:
 //   figure: scene_cpu_s_per_10s         CPU seconds of the idle scene
 //   figure: scene_rss_mb                its resident MiB
 //   figure: scene_cpu_vs_full_redraw    its CPU over the same play with full redraws
@@ -28,14 +29,22 @@ using test_support::ChildProcess;
 
 enum Play { Idle = 0, Talking = 1 };
 
-constexpr double kSettleSeconds = 8;    // after play starts: the intro line has run its course
+constexpr int kRepetitions = 5;
 constexpr double kMeasureSeconds = 10;  // the span measured
+// Talking: after play starts, the taps on the villager have taken over the message bar.
+constexpr double kTalkingSettleSeconds = 8;
+// Idle: after the intro's message bar has reported its end, its line's exit and the fade of its
+// background (half a second).
+constexpr double kIdleSettleSeconds = 1;
+// Generous deadlines for what the game shows, on a loaded machine.
+constexpr double kPlayDeadlineSeconds = 120;
+constexpr double kIntroDeadlineSeconds = 60;
 
 struct Result {
-    double cpu = -1;
-    double rss = -1;
+    double cpu;
+    double rss;
 };
-std::map<std::pair<int, bool>, Result> results;  // (play, full redraw)
+std::map<std::pair<int, bool>, std::vector<Result>> results;  // (play, full redraw)
 std::string displayName;
 fs::path work;
 
@@ -72,11 +81,16 @@ void BM_Scene(benchmark::State& state) {
         ChildProcess game(
             argv, (run / "game.log").string(),
             {"DISPLAY=" + displayName, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
-        if (!game.waitForLog("GAME STATE PLAY", 120)) {
+        if (!game.waitForLog("GAME STATE PLAY", kPlayDeadlineSeconds)) {
             state.SkipWithError("the game never reached its first scene");
             return;
         }
-        std::this_thread::sleep_for(std::chrono::duration<double>(kSettleSeconds));
+        if (play == Idle && !game.waitForLog("message bar hidden", kIntroDeadlineSeconds)) {
+            state.SkipWithError("the intro's message bar never went");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(
+            play == Idle ? kIdleSettleSeconds : kTalkingSettleSeconds));
         const double cpu0 = game.cpuSeconds();
         std::this_thread::sleep_for(std::chrono::duration<double>(kMeasureSeconds));
         const double cpu1 = game.cpuSeconds();
@@ -86,7 +100,7 @@ void BM_Scene(benchmark::State& state) {
             state.SkipWithError("the game's CPU time or resident size could not be read");
             return;
         }
-        results[{play, fullRedraw}] = r;
+        results[{play, fullRedraw}].push_back(r);
         state.SetIterationTime(r.cpu);
         state.counters["cpu_s_per_10s"] = r.cpu;
         state.counters["rss_mb"] = r.rss;
@@ -100,13 +114,24 @@ BENCHMARK(BM_Scene)
     ->Args({Talking, 0})
     ->Args({Talking, 1})
     ->Iterations(1)
+    ->Repetitions(kRepetitions)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
+// The medians of the repetitions of one play, drawn one way; zero when none was measured.
+Result medianOf(Play play, bool fullRedraw) {
+    std::vector<double> cpu, rss;
+    for (const Result& r : results[{play, fullRedraw}]) {
+        cpu.push_back(r.cpu);
+        rss.push_back(r.rss);
+    }
+    return {bench_support::median(cpu), bench_support::median(rss)};
+}
+
 void printFigures(Play play, const char* suffix) {
-    const Result parts = results[{play, false}];
-    const Result full = results[{play, true}];
-    if (parts.cpu < 0) return;
+    const Result parts = medianOf(play, false);
+    const Result full = medianOf(play, true);
+    if (parts.cpu <= 0) return;
     const std::string s = suffix;
     bench_support::printFigure(("scene_cpu_s_per_10s" + s).c_str(), parts.cpu, 3);
     bench_support::printFigure(("scene_rss_mb" + s).c_str(), parts.rss, 1);
@@ -133,7 +158,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Xvfb did not start: %s\n", xvfb.log().c_str());
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
+    bench_support::initializeInterleaved(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     printFigures(Idle, "");
     printFigures(Talking, "_talking");
