@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/sdl/PngWriter.h"
 #include "platform/sdl/SdlImageDecoder.h"
@@ -32,6 +35,33 @@ TEST(SdlImageDecoderTest, WrittenPngDecodesToTheSameStraightPixels) {
     EXPECT_EQ(decoded->width, 3);
     EXPECT_EQ(decoded->height, 2);
     EXPECT_EQ(decoded->rgba, rgba);
+}
+
+TEST(SdlImageDecoderTest, PicturesWithoutAlphaDecodeToOpaqueRgba) {
+    // 2x1: grey has one channel, RGB three; both come out as four with alpha 255.
+    struct Case {
+        int channels;
+        std::vector<std::uint8_t> pixels;
+        std::vector<std::uint8_t> rgba;
+    };
+    const Case cases[] = {
+        {1, {0, 200}, {0, 0, 0, 255, 200, 200, 200, 255}},
+        {3, {255, 0, 0, 10, 20, 30}, {255, 0, 0, 255, 10, 20, 30, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channels);
+        std::string png;
+        ASSERT_TRUE(stbi_write_png_to_func(
+            [](void* out, void* data, int size) {
+                static_cast<std::string*>(out)->append(static_cast<const char*>(data), size);
+            },
+            &png, 2, 1, c.channels, c.pixels.data(), 2 * c.channels));
+        auto decoded = SdlImageDecoder::decodeImage(png);
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->width, 2);
+        EXPECT_EQ(decoded->height, 1);
+        EXPECT_EQ(decoded->rgba, c.rgba);
+    }
 }
 
 TEST(SdlImageDecoderTest, BytesThatAreNoPictureGiveNothing) {
