@@ -1,12 +1,11 @@
 #include "tools/lint/StateCycleLinter.h"
 
-#include <algorithm>
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tools/lint/LintCycles.h"
 #include "tools/lint/LintText.h"
 
 namespace lint {
@@ -67,42 +66,13 @@ void StateCycleLinter::lint(const SceneContext& ctx) {
         }
     }
 
-    // Depth-first search with an explicit stack; each cycle is reported once, at the state of
-    // it that comes first in name order.
-    std::set<StateKey> done;
-    std::set<std::vector<StateKey>> reported;
-    for (const auto& [start, unused] : next) {
-        if (done.count(start)) continue;
-        std::vector<std::pair<StateKey, std::size_t>> stack{{start, 0}};
-        std::vector<StateKey> path{start};
-        std::set<StateKey> onPath{start};
-        while (!stack.empty()) {
-            auto& [node, edge] = stack.back();
-            const auto it = next.find(node);
-            if (it == next.end() || edge >= it->second.size()) {
-                done.insert(node);
-                onPath.erase(node);
-                path.pop_back();
-                stack.pop_back();
-                continue;
-            }
-            const StateKey to = it->second[edge++];
-            if (onPath.count(to)) {
-                std::vector<StateKey> cycle(std::find(path.begin(), path.end(), to), path.end());
-                std::rotate(cycle.begin(), std::min_element(cycle.begin(), cycle.end()),
-                            cycle.end());
-                if (!reported.insert(cycle).second) continue;
-                std::string chain;
-                for (const auto& key : cycle) chain += describe(key) + " -> ";
-                chain += describe(cycle.front());
-                ctx.add(LintText::describe(ctx.entities.at(cycle.front().first)),
-                        "its states re-trigger each other through \"initCb\" for ever: " + chain);
-            } else if (!done.count(to)) {
-                path.push_back(to);
-                onPath.insert(to);
-                stack.push_back({to, 0});
-            }
-        }
+    // Each cycle once, at the state of it that comes first in name order.
+    for (const auto& cycle : findCycles(next)) {
+        std::string chain;
+        for (const auto& key : cycle) chain += describe(key) + " -> ";
+        chain += describe(cycle.front());
+        ctx.add(LintText::describe(ctx.entities.at(cycle.front().first)),
+                "its states re-trigger each other through \"initCb\" for ever: " + chain);
     }
 }
 
