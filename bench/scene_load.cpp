@@ -132,6 +132,12 @@ void BM_EngineSceneLoad(benchmark::State& state) {
             benchmark::DoNotOptimize(
                 scene->assetManager()->getTextureAtlas(name)->texture()->root()->gpuId());
         }
+        // One engine frame with the scene shown idle, as a player sees it before the next load
+        // (the engine takes a run of loads with no idle frame between them for a script that
+        // loads scenes for ever, and refuses the next); not timed.
+        state.PauseTiming();
+        s.engine->dispatchEventWith(platform::event_type::kEnterFrame);
+        state.ResumeTiming();
     }
     state.counters["entities"] = static_cast<double>(
         s.engine->scene() ? s.engine->scene()->entitiesLayer().numChildren() : 0);
