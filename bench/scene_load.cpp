@@ -123,6 +123,11 @@ void BM_EngineSceneLoad(benchmark::State& state) {
     Setup& s = setup();
     for (auto _ : state) {
         s.engine->loadScene(kSceneName, GameEngine::TRANS_TYPE_FLY_FROM_L, {});
+        // A load that began stops the scene shown; one still playing means the load was refused.
+        if (s.engine->isPlaying()) {
+            state.SkipWithError("the engine refused the load");
+            break;
+        }
         std::shared_ptr<GameScene> scene;
         while (!(s.engine->isPlaying() && (scene = s.engine->scene()) && scene->isBuilt())) {
             s.bench.pass();
