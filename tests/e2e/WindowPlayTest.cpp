@@ -266,13 +266,18 @@ TEST_F(WindowPlayTest, APausedGameShowsItsPictureAgainWhereAnotherWindowUncovere
             waitFor([&] { return logged("playing sound witch_laugh_R2C") > 0; }, kStepSeconds))
             << readAll(log);
         constexpr int rx = 300, ry = 200, rw = 240, rh = 160;
+        // Still: ten polls in a row (half a second or more) find what the first of them found.
         std::vector<std::uint32_t> before;
+        int stillPolls = 0;
         ASSERT_TRUE(waitFor(
             [&] {
-                auto a = x.pixels(gameWindow, rx, ry, rw, rh);
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-                before = x.pixels(gameWindow, rx, ry, rw, rh);
-                return !before.empty() && pixelsApart(a, before) == 0;
+                auto now = x.pixels(gameWindow, rx, ry, rw, rh);
+                if (now.empty() || before.empty() || pixelsApart(now, before) != 0) {
+                    before = std::move(now);
+                    stillPolls = 0;
+                    return false;
+                }
+                return ++stillPolls >= 10;
             },
             kStepSeconds));
 
